@@ -1,0 +1,39 @@
+#pragma once
+// The host, started inside a test executable: the host's real services, with the component
+// that is linked into the test loaded as host.exe loads quillet.dll.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/metadb_handle.h"
+
+namespace test_host {
+
+// Starts the host once per process (services registered, component loaded with an empty
+// configuration, services initialised). Every function below calls it.
+void start();
+
+// Replaces the track library with the rows of a tab-separated text whose first row names the
+// columns (the format of host.exe's --library file).
+void set_library(std::string_view tsv);
+metadb_handle_list_t all_tracks();
+// Tracks by row index, repeats allowed.
+metadb_handle_list_t tracks(const std::vector<size_t>& rows);
+
+// What the host showed since the last call, one line per event, exactly as host.exe prints
+// them: "console: TEXT", "popup: TITLE: TEXT", "reload: N: LOCATION | LOCATION".
+std::vector<std::string> take_events();
+
+// Runs the main thread's message loop until no job runs and no main-thread callback waits.
+void wait_idle();
+
+// The progress dialog presses abort once the progress has moved this many times in a job
+// (negative: never). Applies to the jobs started afterwards.
+void set_abort_after(int progress_steps);
+// Every progress position that the last finished job set, in order.
+std::vector<uint32_t> last_progress_positions();
+// Number of jobs started through the progress dialog since the process started.
+size_t jobs_started();
+
+}  // namespace test_host
