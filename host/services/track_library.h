@@ -1,0 +1,38 @@
+#pragma once
+// The host's track library: a UTF-8 tab-separated file whose first row names the columns.
+// "location" holds a track's location (file://C:\Music\01.flac; empty: none), "subsong" its
+// subsong number, "unreadable" (1) marks a track whose info cannot be formatted; every other
+// column is a metadata field. Formatting may happen on any thread.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "sdk/metadb_handle.h"
+
+// A library file that is missing or malformed; the message is one line.
+class library_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class track_library {
+public:
+    track_library();
+    ~track_library();
+    track_library(const track_library&) = delete;
+    track_library& operator=(const track_library&) = delete;
+
+    void load_file(const std::string& path);  // throws library_error
+    void load_text(std::string_view tsv);     // throws library_error
+    size_t count() const;
+    metadb_handle_ptr track(size_t row) const;
+    metadb_handle_list_t all() const;
+    // Re-reads these tracks' fields from the library file (from the last text when loaded from
+    // text); a track no longer present keeps its fields.
+    void reload(metadb_handle_list_cref tracks);
+
+private:
+    struct impl;
+    std::unique_ptr<impl> m_impl;
+};
