@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int wmain(int, wchar_t**) {
+    std::fputs("host: not built yet\n", stderr);
+    return 1;
+}

@@ -1,0 +1,3 @@
+#include "sdk/service.h"
+
+foobar2000_api* g_foobar2000_api = nullptr;

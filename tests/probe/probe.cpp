@@ -1,0 +1,77 @@
+// probe.exe: a program for services under test. It appends what it was given to a log and can
+// sleep, wait for a file and exit with a chosen code.
+//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--exit CODE] [anything else...]
+// Log lines (UTF-8, tab-separated, one write each):
+//   start <pid> <ms> <current directory> <whole command line>
+//   end   <pid> <ms> <exit code>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+unsigned long long now_ms() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    return ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
+}
+
+// Appends one line; other probes may write at the same moment, so the file is locked.
+void append_line(const std::wstring& log, const std::string& line) {
+    if (log.empty()) return;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(file, line.data(), DWORD(line.size()), &written, nullptr);
+            CloseHandle(file);
+            return;
+        }
+        Sleep(2);
+    }
+}
+
+}  // namespace
+
+int wmain() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::wstring log, wait_file;
+    DWORD sleep_ms = 0;
+    int exit_code = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == L"--log" && has_value) {
+            log = argv[++i];
+        } else if (arg == L"--sleep" && has_value) {
+            sleep_ms = DWORD(_wtoi(argv[++i]));
+        } else if (arg == L"--wait-file" && has_value) {
+            wait_file = argv[++i];
+        } else if (arg == L"--exit" && has_value) {
+            exit_code = _wtoi(argv[++i]);
+        }
+    }
+    LocalFree(argv);
+
+    wchar_t cwd[MAX_PATH * 4] = {};
+    GetCurrentDirectoryW(DWORD(std::size(cwd)), cwd);
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    append_line(log, "start\t" + pid + "\t" + std::to_string(now_ms()) + "\t" + utf8(cwd) + "\t" +
+                         utf8(GetCommandLineW()) + "\n");
+    if (sleep_ms) Sleep(sleep_ms);
+    if (!wait_file.empty())
+        while (GetFileAttributesW(wait_file.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+    append_line(log, "end\t" + pid + "\t" + std::to_string(now_ms()) + "\t" + std::to_string(exit_code) + "\n");
+    return exit_code;
+}
