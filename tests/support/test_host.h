@@ -25,6 +25,16 @@ metadb_handle_list_t tracks(const std::vector<size_t>& rows);
 // them: "console: TEXT", "popup: TITLE: TEXT", "reload: N: LOCATION | LOCATION".
 std::vector<std::string> take_events();
 
+// Reload requests that reached the host's metadata I/O since the last call, in order.
+struct reload_request {
+    std::vector<std::string> locations;
+    unsigned load_type = 0;
+    uint32_t op_flags = 0;
+    bool parent_is_main_window = false;
+    bool has_notify = false;
+};
+std::vector<reload_request> take_reload_requests();
+
 // Runs the main thread's message loop until no job runs and no main-thread callback waits.
 void wait_idle();
 
