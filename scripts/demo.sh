@@ -26,7 +26,7 @@ cut -f1 "$root/samples/library.tsv" | tail -n +2 | sed -n 's|^file://C:\\||p' | 
     done
 
 step "The sample library: $(($(wc -l <"$root/samples/library.tsv") - 1)) tracks"
-cut -f1-4 "$root/samples/library.tsv" | column -t -s $'\t' | show
+awk -F'\t' 'NR > 1 { printf "%-16s %-14s %-5s %s\n", $2, $3, $4, ($1 == "" ? "(no location)" : $1) }' "$root/samples/library.tsv" | show
 
 step "1. Create the service \"Album playlist\" on the preferences page"
 host prefs new label "Album playlist" \
