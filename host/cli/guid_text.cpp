@@ -18,7 +18,7 @@ std::optional<GUID> parse_guid_text(std::string_view text) {
         out = 0;
         for (size_t i = at; i < at + digits; ++i) {
             const char c = text[i];
-            const int value = c >= '0' && c <= '9' ? c - '0'
+            const int value = c >= '0' && c <= '9'   ? c - '0'
                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                      : -1;
@@ -35,7 +35,7 @@ std::optional<GUID> parse_guid_text(std::string_view text) {
     guid.Data2 = static_cast<unsigned short>(value);
     if (!hex(15, 4, value)) return std::nullopt;
     guid.Data3 = static_cast<unsigned short>(value);
-    const size_t byte_at[8]  // where each of the last eight bytes stands = {20, 22, 25, 27, 29, 31, 33, 35};
+    const size_t byte_at[8] = {20, 22, 25, 27, 29, 31, 33, 35};  // where the last eight bytes stand
     for (size_t i = 0; i < 8; ++i) {
         if (!hex(byte_at[i], 2, value)) return std::nullopt;
         guid.Data4[i] = static_cast<unsigned char>(value);

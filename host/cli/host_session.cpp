@@ -5,7 +5,6 @@
 
 #include "command.h"
 #include "component_config_file.h"
-#include "data_services.h"
 #include "pfc/string_convert.h"
 
 namespace {
@@ -19,8 +18,7 @@ void create_profile_folder(const std::wstring& folder) {
 
 // A stored configuration that the component cannot read stays untouched: the host then
 // refuses to go on rather than overwrite it at exit.
-void give_stored_config(foobar2000_client& client, const std::vector<unsigned char>& bytes,
-                        const std::wstring& path) {
+void give_stored_config(foobar2000_client& client, const std::vector<unsigned char>& bytes, const std::wstring& path) {
     try {
         give_config(client, bytes);
     } catch (const std::exception& error) {
@@ -44,18 +42,15 @@ std::wstring host_program_folder() {
 }
 
 host_session::host_session(const host_options& options) {
-    if (options.library_file) m_library.load_file(pfc::utf8_from_utf16(*options.library_file));
+    m_runtime = std::make_unique<host_runtime>(event_output::sink::standard_streams);
+    if (options.library_file) library().load_file(pfc::utf8_from_utf16(*options.library_file));
     create_profile_folder(options.profile_folder);
     m_config_path = (std::filesystem::path(options.profile_folder) / L"config.bin").wstring();
     const auto stored_config = read_config_file(m_config_path);
-
-    m_runtime = std::make_unique<host_runtime>(event_output::sink::standard_streams,
-                                               [this](metadb_handle_list_cref tracks) { m_library.reload(tracks); });
-    register_data_services(m_runtime->registry());
-    m_component = loaded_component::load_library(m_runtime->registry(), options.component_dll,
-                                                 [&](foobar2000_client& client) {
-                                                     if (stored_config) give_stored_config(client, *stored_config, m_config_path);
-                                                 });
+    m_component =
+        loaded_component::load_library(m_runtime->registry(), options.component_dll, [&](foobar2000_client& client) {
+            if (stored_config) give_stored_config(client, *stored_config, m_config_path);
+        });
 }
 
 host_session::~host_session() {

@@ -7,10 +7,9 @@
 
 #include "component_loader.h"
 #include "host_runtime.h"
-#include "track_library.h"
 
 struct host_options {
-    std::wstring profile_folder;              // holds config.bin; created when missing
+    std::wstring profile_folder;               // holds config.bin; created when missing
     std::optional<std::wstring> library_file;  // none: a library without tracks
     std::wstring component_dll;
 };
@@ -26,7 +25,7 @@ public:
 
     host_runtime& runtime() { return *m_runtime; }
     service_registry& registry() { return m_runtime->registry(); }
-    track_library& library() { return m_library; }
+    track_library& library() { return m_runtime->library(); }
     foobar2000_client& client() { return m_component->client(); }
     HWND main_window() { return m_runtime->loop().window(); }
     // Runs the main loop until no job runs and no main-thread callback waits.
@@ -36,7 +35,6 @@ public:
     void save_config();
 
 private:
-    track_library m_library;
     std::unique_ptr<host_runtime> m_runtime;
     std::unique_ptr<loaded_component> m_component;
     std::wstring m_config_path;

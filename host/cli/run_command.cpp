@@ -34,13 +34,12 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     session.wait_idle();
 }
 
-const command_registrar registrar(
-    {"run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]",
-     "    Runs a menu command over the selection and returns when its job, the job's\n"
-     "    completion and every queued callback are done. SEL is the command's 0-based\n"
-     "    position in the menu, or its GUID in braces (run without building the menu).\n"
-     "    --abort-after K presses the progress dialog's abort button once the progress\n"
-     "    has moved K times.\n",
-     &run_run});
+const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]",
+                                   "    Runs a menu command over the selection and returns when its job, the job's\n"
+                                   "    completion and every queued callback are done. SEL is the command's 0-based\n"
+                                   "    position in the menu, or its GUID in braces (run without building the menu).\n"
+                                   "    --abort-after K presses the progress dialog's abort button once the progress\n"
+                                   "    has moved K times.\n",
+                                   &run_run});
 
 }  // namespace

@@ -17,8 +17,7 @@ metadb_handle_list_t rows_of(track_library& library, const std::string& list) {
         const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t row = parse_count(word, "track index");
         if (row >= library.count())
-            throw usage_error("no track " + word + " in the library (it has " + std::to_string(library.count()) +
-                              ")");
+            throw usage_error("no track " + word + " in the library (it has " + std::to_string(library.count()) + ")");
         tracks.add_item(library.track(row));
         if (comma == std::string::npos) return tracks;
         start = comma + 1;

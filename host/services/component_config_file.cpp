@@ -15,15 +15,15 @@ struct handle_close {
 using file_handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, handle_close>;
 
 file_handle open_file(const std::wstring& path, DWORD access, DWORD disposition) {
-    HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
 [[noreturn]] void fail(const char* what, const std::wstring& path) {
     const DWORD code = GetLastError();
-    throw config_file_error(std::string(what) + " " + pfc::utf8_from_utf16(path) + " (error " +
-                            std::to_string(code) + ")");
+    throw config_file_error(std::string(what) + " " + pfc::utf8_from_utf16(path) + " (error " + std::to_string(code) +
+                            ")");
 }
 
 }  // namespace
