@@ -71,7 +71,8 @@ private:
             } else if (c == '"') {
                 const size_t close = m_query.find('"', pos + 1);
                 if (close == std::string_view::npos) fail("a quote is not closed");
-                m_tokens.push_back({token::word, std::string(m_query.substr(pos + 1, close - pos - 1)), pos, close + 1, true});
+                m_tokens.push_back(
+                    {token::word, std::string(m_query.substr(pos + 1, close - pos - 1)), pos, close + 1, true});
                 pos = close + 1;
             } else {
                 const size_t end = c == '%' || c == '$' || c == '[' ? pattern_end(pos) : plain_end(pos);
@@ -130,8 +131,8 @@ private:
                at_keyword("OR");
     }
 
-    search_query_node combine(search_query_kind kind, search_query_node first, search_query_node (query_parser::*next)(),
-                              const char* keyword) {
+    search_query_node combine(search_query_kind kind, search_query_node first,
+                              search_query_node (query_parser::*next)(), const char* keyword) {
         if (!at_keyword(keyword)) return first;
         search_query_node node;
         node.kind = kind;
@@ -143,7 +144,9 @@ private:
         return node;
     }
 
-    search_query_node parse_or() { return combine(search_query_kind::or_, parse_and(), &query_parser::parse_and, "OR"); }
+    search_query_node parse_or() {
+        return combine(search_query_kind::or_, parse_and(), &query_parser::parse_and, "OR");
+    }
 
     search_query_node parse_and() {
         return combine(search_query_kind::and_, parse_unary(), &query_parser::parse_unary, "AND");
@@ -176,7 +179,8 @@ private:
 
     search_query_node parse_condition() {
         if (at_operator()) fail("a field is missing before \"" + m_tokens[m_next].text + "\"");
-        if (at_keyword("AND") || at_keyword("OR")) fail("a condition is missing before \"" + m_tokens[m_next].text + "\"");
+        if (at_keyword("AND") || at_keyword("OR"))
+            fail("a condition is missing before \"" + m_tokens[m_next].text + "\"");
         const size_t first = m_next;
         while (!at_end_of_text() && !at_operator()) ++m_next;
         const std::string field = words(first, m_next);

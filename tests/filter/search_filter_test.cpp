@@ -1,3 +1,5 @@
+#include "sdk/search_filter.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 
 #include "../sdk/scoped_host_api.h"
 #include "data_services.h"
-#include "sdk/search_filter.h"
 #include "track_library.h"
 
 namespace {

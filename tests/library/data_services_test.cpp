@@ -1,3 +1,5 @@
+#include "data_services.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "../sdk/scoped_host_api.h"
-#include "data_services.h"
 #include "random_number_service.h"
 #include "sdk/filesystem.h"
 #include "sdk/genrand.h"

@@ -49,8 +49,8 @@ TEST_F(sort_by_format_test, natural_order_ignores_case_and_keeps_equal_keys_in_p
         "\tnone\t\n");
     auto list = library.all();
     sort(list, "%album artist%");
-    EXPECT_EQ(values(list, "%title%"), (std::vector<std::string>{"none", "only 1", "first of 9", "second of 9",
-                                                                  "first of 10", "second of 10"}));
+    EXPECT_EQ(values(list, "%title%"),
+              (std::vector<std::string>{"none", "only 1", "first of 9", "second of 9", "first of 10", "second of 10"}));
 }
 
 TEST_F(sort_by_format_test, path_sort_puts_subsongs_of_one_file_in_number_order) {
@@ -85,8 +85,8 @@ TEST_F(sort_by_format_test, a_large_list_sorts_as_one_thread_would) {
     std::vector<size_t> expected(keys.size());
     for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
     std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
-        return StrCmpLogicalW(pfc::utf16_from_utf8(" " + keys[a]).c_str(), pfc::utf16_from_utf8(" " + keys[b]).c_str()) <
-               0;
+        return StrCmpLogicalW(pfc::utf16_from_utf8(" " + keys[a]).c_str(),
+                              pfc::utf16_from_utf8(" " + keys[b]).c_str()) < 0;
     });
 
     sort(list, pattern);
