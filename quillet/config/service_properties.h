@@ -22,3 +22,6 @@ struct service_properties {
 
 // The record of a service that the user has just created: the defaults with a new GUID.
 service_properties make_new_service();
+// The same with another GUID source (CoCreateGuid's signature), such as one that fails.
+using guid_source = HRESULT(WINAPI*)(GUID*);
+service_properties make_new_service(guid_source create_guid);
