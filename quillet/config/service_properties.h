@@ -16,7 +16,7 @@ struct service_properties {
     uint32_t wait_process = 0;
     uint32_t thread_count = 1;  // 0: one worker per usable processor
     pfc::string8 grouping_pattern = default_grouping_pattern;
-    pfc::string8 filter;  // query syntax; empty: every track takes part
+    pfc::string8 filter;       // query syntax; empty: every track takes part
     uint32_t reload_info = 0;  // only in effect together with wait_process
 };
 

@@ -46,10 +46,7 @@ void title_format_hook_quillet::build_path_group() {
     for (const metadb_handle_ptr& track : m_group) {
         const char* location = track->get_path();
         if (location[0] == 0) continue;
-        {
-            uCallStackTracker step("filesystem::g_get_display_path");
-            filesystem::g_get_display_path(location, display_path);
-        }
+        filesystem::g_get_display_path(location, display_path);
         m_path_group += "\"";
         m_path_group += display_path;
         m_path_group += "\" ";

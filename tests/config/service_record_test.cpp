@@ -79,7 +79,8 @@ TEST(service_record, a_copy_is_independent_and_keeps_every_value) {
 
     service_properties assigned;
     assigned = source;
-    EXPECT_EQ(settings(assigned), "New Service|tool.exe %path_group%|7|0|1000|%album artist%|%date%|%album%|genre IS rock|1");
+    EXPECT_EQ(settings(assigned),
+              "New Service|tool.exe %path_group%|7|0|1000|%album artist%|%date%|%album%|genre IS rock|1");
 }
 
 TEST(service_list_in_memory, keeps_records_in_the_users_order) {

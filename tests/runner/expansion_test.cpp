@@ -35,7 +35,10 @@ TEST_F(expansion, fills_in_the_group_fields_and_reads_the_rest_from_the_first_tr
          {0, 1, 2},
          0,
          "\"C:\\Music\\One\\01.flac\" \"C:\\Music\\One\\02.flac\" \"C:\\Music\\Two  Words\\03.flac\""},
-        {"used twice", "%path_group%|%path_group%", {0, 1}, 0,
+        {"used twice",
+         "%path_group%|%path_group%",
+         {0, 1},
+         0,
          "\"C:\\Music\\One\\01.flac\" \"C:\\Music\\One\\02.flac\"|\"C:\\Music\\One\\01.flac\" "
          "\"C:\\Music\\One\\02.flac\""},
         {"any capitalisation", "%Path_Group% %GROUP_INDEX%", {1}, 7, "\"C:\\Music\\One\\02.flac\" 7"},
@@ -43,7 +46,10 @@ TEST_F(expansion, fills_in_the_group_fields_and_reads_the_rest_from_the_first_tr
         {"no track with a location", "run[ %path_group%]", {3}, 0, "run"},
         {"one file twice", "%path_group%", {4, 5}, 0, "\"C:\\Music\\Cue\\album.flac\" \"C:\\Music\\Cue\\album.flac\""},
         {"other fields from the first track", "%artist%", {1, 0, 2}, 0, "Bob"},
-        {"quotes of the pattern stay", "\"C:\\Program Files\\tool.exe\" -x \"%artist%\"", {0}, 3,
+        {"quotes of the pattern stay",
+         "\"C:\\Program Files\\tool.exe\" -x \"%artist%\"",
+         {0},
+         3,
          "\"C:\\Program Files\\tool.exe\" -x \"Ann\""},
     };
     test_host::set_library(library);

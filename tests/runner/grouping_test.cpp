@@ -22,9 +22,9 @@ const char* const library =
     "file://C:\\M\\a9\\3.flac\tArtist 9\tX\t2000\tkeep\t1\n";   // 8: cannot be formatted
 
 const char* const locations[] = {
-    "file://C:\\M\\a10\\1.flac", "file://C:\\M\\a9\\2.flac", "file://C:\\M\\a9\\1.flac",
+    "file://C:\\M\\a10\\1.flac",  "file://C:\\M\\a9\\2.flac",   "file://C:\\M\\a9\\1.flac",
     "file://C:\\M\\abba\\1.flac", "file://C:\\M\\abba\\2.flac", "file://A:\\first.flac",
-    "file://B:\\middle.flac", "file://C:\\last.flac", "file://C:\\M\\a9\\3.flac",
+    "file://B:\\middle.flac",     "file://C:\\last.flac",       "file://C:\\M\\a9\\3.flac",
 };
 
 using groups = std::vector<std::vector<size_t>>;  // library rows

@@ -78,8 +78,8 @@ TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_
 }
 
 TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
-    test_host::set_library(album_library({{"--wait-file \"" + signal_path("go") + "\""},
-                                          {"--wait-file \"" + signal_path("go") + "\""}}));
+    test_host::set_library(
+        album_library({{"--wait-file \"" + signal_path("go") + "\""}, {"--wait-file \"" + signal_path("go") + "\""}}));
     run_service(probe_service(group_command(log_path()), 4, 1), test_host::all_tracks());
     wait_for_starts(2);
     create_signal("go");
@@ -107,8 +107,7 @@ TEST_F(worker_pool, one_worker_runs_the_groups_strictly_in_order) {
         const std::vector<probe_entry> log = read_log();
         EXPECT_TRUE(strictly_one_after_another(log));
         std::vector<std::string> expected;
-        for (size_t k = 0; k < 4; ++k)
-            expected.push_back(probe_command(log_path(), "--sleep 30 " + std::to_string(k)));
+        for (size_t k = 0; k < 4; ++k) expected.push_back(probe_command(log_path(), "--sleep 30 " + std::to_string(k)));
         EXPECT_EQ(start_command_lines(log), expected);
     }
 }
@@ -121,8 +120,8 @@ TEST_F(worker_pool, every_group_gets_its_own_index_whichever_worker_takes_it) {
     std::sort(started.begin(), started.end());
     std::vector<std::string> expected;
     for (size_t k = 0; k < 12; ++k) {
-        expected.push_back(probe_command(log_path(), std::to_string(k) + " \"C:\\Music\\Album " + std::to_string(k + 1) +
-                                                         "\\01.flac\""));
+        expected.push_back(probe_command(
+            log_path(), std::to_string(k) + " \"C:\\Music\\Album " + std::to_string(k + 1) + "\\01.flac\""));
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(started, expected);
@@ -152,8 +151,8 @@ TEST_F(worker_pool, only_a_waited_for_program_reports_its_exit_code) {
         wait_for_log([](const std::vector<probe_entry>& log) { return log.size() == 2; });
         EXPECT_EQ(read_log().back().exit_code, std::to_string(c.code));
         const std::vector<std::string> expected =
-            c.reported ? std::vector<std::string>{popup_event("Runner returned error code.\nCommandline: " +
-                                                              command_line + "\n")}
+            c.reported ? std::vector<std::string>{popup_event(
+                             "Runner returned error code.\nCommandline: " + command_line + "\n")}
                        : std::vector<std::string>{};
         EXPECT_EQ(test_host::take_events(), expected);
     }
@@ -180,9 +179,10 @@ TEST_F(worker_pool, the_other_workers_go_on_after_a_failed_start) {
     EXPECT_EQ(started, (std::vector<std::string>{probe_command(log_path(), "--exit 0 1"),
                                                  probe_command(log_path(), "--exit 0 2"),
                                                  probe_command(log_path(), "--exit 0 3")}));
-    EXPECT_EQ(test_host::take_events(),
-              std::vector<std::string>{popup_event("Failed to execute service!\nCommandline: \"velmarin-no-such-program.exe\" "
-                                                   "--log \"" + log_path() + "\" --exit 0 0\n")});
+    EXPECT_EQ(test_host::take_events(), std::vector<std::string>{popup_event(
+                                            "Failed to execute service!\nCommandline: \"velmarin-no-such-program.exe\" "
+                                            "--log \"" +
+                                            log_path() + "\" --exit 0 0\n")});
 }
 
 TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
@@ -249,16 +249,14 @@ TEST_F(worker_pool, abort_stops_no_program_and_starts_no_further_group) {
                                                    probe_command(log_path(), release_first + " 0") + "\n")});
     std::vector<std::vector<std::string>> reloaded;
     for (const auto& request : test_host::take_reload_requests()) reloaded.push_back(request.locations);
-    EXPECT_EQ(reloaded, (std::vector<std::vector<std::string>>{{album_location(1)},
-                                                               {album_location(2)},
-                                                               {album_location(3)},
-                                                               {album_location(4)},
-                                                               {album_location(5)}}));
+    EXPECT_EQ(
+        reloaded,
+        (std::vector<std::vector<std::string>>{
+            {album_location(1)}, {album_location(2)}, {album_location(3)}, {album_location(4)}, {album_location(5)}}));
 }
 
 TEST_F(worker_pool, a_run_keeps_its_service_when_the_list_changes_under_it) {
-    test_host::set_library(
-        album_library({{"--wait-file \"" + signal_path("go") + "\" --exit 1"}, {"--exit 0"}}));
+    test_host::set_library(album_library({{"--wait-file \"" + signal_path("go") + "\" --exit 1"}, {"--exit 0"}}));
     service_properties service = probe_service(group_command(log_path()), 1, 1);
     service.label = "Original";
     service.reload_info = 1;
