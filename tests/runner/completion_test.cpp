@@ -36,7 +36,7 @@ TEST_F(completion, reloads_each_group_on_its_own_only_when_the_service_waits_and
         if (!c.empty_path) {
             wait_for_log([](const std::vector<probe_entry>& log) { return log.size() == 6; });
         }
-        EXPECT_EQ(test_host::take_events(), c.events);
+        EXPECT_EQ(take_messages(), c.events);
 
         const std::vector<test_host::reload_request> requests = test_host::take_reload_requests();
         if (!c.reloaded) {

@@ -89,7 +89,7 @@ TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
         EXPECT_EQ(reloaded, expected);
 
         std::vector<std::string> console;
-        for (const std::string& event : test_host::take_events())
+        for (const std::string& event : take_messages())
             if (event.rfind("console: ", 0) == 0) console.push_back(event);
         EXPECT_EQ(console, c.console);
     }
@@ -114,7 +114,7 @@ TEST_F(grouping, a_request_that_cannot_start_shows_why_and_starts_nothing) {
         const size_t jobs_before = test_host::jobs_started();
         run_service(grouping_service(c.pattern, ""), test_host::tracks(c.selection));
         test_host::wait_idle();
-        EXPECT_EQ(test_host::take_events(), std::vector<std::string>{popup_event(c.message)});
+        EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
         EXPECT_EQ(test_host::jobs_started(), jobs_before);
         EXPECT_EQ(current_directory(), "C:\\");
         EXPECT_TRUE(test_host::take_reload_requests().empty());
@@ -127,7 +127,7 @@ TEST_F(grouping, a_filter_that_matches_nothing_still_runs_and_reports_no_input) 
     run_service(grouping_service("%artist%", "tag IS nothing"), test_host::tracks({0, 1, 2}));
     test_host::wait_idle();
     EXPECT_EQ(test_host::jobs_started(), jobs_before + 1);
-    EXPECT_EQ(test_host::take_events(), std::vector<std::string>{popup_event("No input items.\n")});
+    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event("No input items.\n")});
     EXPECT_TRUE(test_host::take_reload_requests().empty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(grouping, a_service_index_outside_the_list_starts_nothing) {
     start_group_run(1, test_host::tracks({0, 1}));
     test_host::wait_idle();
     EXPECT_EQ(test_host::jobs_started(), jobs_before);
-    EXPECT_TRUE(test_host::take_events().empty());
+    EXPECT_TRUE(take_messages().empty());
 }
 
 }  // namespace

@@ -130,6 +130,13 @@ std::vector<std::string> start_command_lines(const std::vector<probe_entry>& log
 }
 
 std::string popup_event(const std::string& text) { return "popup: Velmarin: " + escaped(text); }
+std::vector<std::string> take_messages() {
+    std::vector<std::string> messages;
+    for (std::string& event : test_host::take_events())
+        if (event.rfind("reload: ", 0) != 0) messages.push_back(std::move(event));
+    return messages;
+}
+
 std::string console_event(const std::string& text) { return "console: " + text; }
 
 std::string album_location(size_t album) { return "file://C:\\Music\\Album " + std::to_string(album) + "\\01.flac"; }

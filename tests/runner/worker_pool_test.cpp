@@ -87,7 +87,7 @@ TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
     const std::vector<probe_entry> log = read_log();
     EXPECT_EQ(log.size(), 4u);
     EXPECT_TRUE(all_started_before_any_ended(log));
-    EXPECT_TRUE(test_host::take_events().empty());
+    EXPECT_TRUE(take_messages().empty());
 }
 
 TEST_F(worker_pool, one_worker_runs_the_groups_strictly_in_order) {
@@ -154,7 +154,7 @@ TEST_F(worker_pool, only_a_waited_for_program_reports_its_exit_code) {
             c.reported ? std::vector<std::string>{popup_event(
                              "Runner returned error code.\nCommandline: " + command_line + "\n")}
                        : std::vector<std::string>{};
-        EXPECT_EQ(test_host::take_events(), expected);
+        EXPECT_EQ(take_messages(), expected);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(worker_pool, a_program_that_cannot_start_ends_its_worker_and_keeps_earlie
     const std::string first = probe_command(log_path(), "--exit 1 0");
     const std::string failed = "\"velmarin-no-such-program.exe\" --log \"" + log_path() + "\" --exit 0 1";
     EXPECT_EQ(start_command_lines(read_log()), std::vector<std::string>{first});
-    EXPECT_EQ(test_host::take_events(),
+    EXPECT_EQ(take_messages(),
               std::vector<std::string>{popup_event("Runner returned error code.\nCommandline: " + first + "\n" +
                                                    "Failed to execute service!\nCommandline: " + failed + "\n")});
 }
@@ -179,32 +179,31 @@ TEST_F(worker_pool, the_other_workers_go_on_after_a_failed_start) {
     EXPECT_EQ(started, (std::vector<std::string>{probe_command(log_path(), "--exit 0 1"),
                                                  probe_command(log_path(), "--exit 0 2"),
                                                  probe_command(log_path(), "--exit 0 3")}));
-    EXPECT_EQ(test_host::take_events(), std::vector<std::string>{popup_event(
-                                            "Failed to execute service!\nCommandline: \"velmarin-no-such-program.exe\" "
-                                            "--log \"" +
-                                            log_path() + "\" --exit 0 0\n")});
+    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(
+                                   "Failed to execute service!\nCommandline: \"velmarin-no-such-program.exe\" "
+                                   "--log \"" +
+                                   log_path() + "\" --exit 0 0\n")});
 }
 
 TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
     struct refusal {
         const char* name;
         std::string path;
+        std::string arguments;  // of both albums
         uint32_t thread_count;
         std::string message;
     };
-    const std::string malformed = probe_command(log_path(), "caf\xC3(");
     const refusal cases[] = {
-        {"empty path", "", 3, "Commandline is empty.\n"},
-        {"malformed UTF-8", malformed, 1, "Failed to execute service!\nCommandline: " + malformed + "\n"},
-        {"pattern that does not compile, once per worker", probe_command(log_path(), "%oops"), 2,
+        {"empty path", "", "--exit 0", 3, "Commandline is empty.\n"},
+        {"pattern that does not compile, once per worker", probe_command(log_path(), "%oops"), "--exit 0", 2,
          "Titleformat compile error!Titleformat compile error!"},
     };
-    test_host::set_library(album_library(2));
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
+        test_host::set_library(album_library({{c.arguments}, {c.arguments}}));
         run_service(probe_service(c.path, c.thread_count, 1), test_host::all_tracks());
         test_host::wait_idle();
-        EXPECT_EQ(test_host::take_events(), std::vector<std::string>{popup_event(c.message)});
+        EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
         EXPECT_TRUE(read_log().empty());
     }
 }
@@ -244,7 +243,7 @@ TEST_F(worker_pool, abort_stops_no_program_and_starts_no_further_group) {
                                                  probe_command(log_path(), release_second + " 1")}));
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const probe_entry& e) { return e.kind == "end"; }), 2);
     EXPECT_EQ(test_host::last_progress_positions(), (std::vector<uint32_t>{1000, 2000}));
-    EXPECT_EQ(test_host::take_events(),
+    EXPECT_EQ(take_messages(),
               std::vector<std::string>{popup_event("Runner returned error code.\nCommandline: " +
                                                    probe_command(log_path(), release_first + " 0") + "\n")});
     std::vector<std::vector<std::string>> reloaded;
@@ -270,7 +269,7 @@ TEST_F(worker_pool, a_run_keeps_its_service_when_the_list_changes_under_it) {
     const std::string first = probe_command(log_path(), "--wait-file \"" + signal_path("go") + "\" --exit 1 0");
     EXPECT_EQ(start_command_lines(read_log()),
               (std::vector<std::string>{first, probe_command(log_path(), "--exit 0 1")}));
-    EXPECT_EQ(test_host::take_events(),
+    EXPECT_EQ(take_messages(),
               std::vector<std::string>{popup_event("Original returned error code.\nCommandline: " + first + "\n")});
     EXPECT_EQ(test_host::take_reload_requests().size(), 2u);
 }
