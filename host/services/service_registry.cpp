@@ -11,6 +11,10 @@ void service_registry::add_factories(service_factory_base* head) {
         m_classes[factory->get_class_guid()].push_back(entry{nullptr, factory});
 }
 
+void service_registry::remove_factories() {
+    for (auto& [guid, entries] : m_classes) std::erase_if(entries, [](const entry& e) { return e.factory != nullptr; });
+}
+
 service_class_ref service_registry::service_enum_find_class(const GUID& entrypoint_guid) {
     auto found = m_classes.find(entrypoint_guid);
     if (found == m_classes.end()) return nullptr;

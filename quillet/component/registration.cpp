@@ -1,9 +1,14 @@
 // Everything the component registers, in one translation unit: static objects of one unit
 // are constructed in the order written here, and the host walks the factory list in reverse.
 #include "config/cfg_service_list.h"
+#include "ui/contextmenu_item_quillet.h"
 
 namespace {
 constexpr GUID guid_cfg_service_list = {0x3a0c3c1c, 0x23a7, 0x4bd9, {0x87, 0xe1, 0x7f, 0x2f, 0xb4, 0xf7, 0x03, 0xae}};
-}
+}  // namespace
 
 cfg_service_list cfg_service_properties_list(guid_cfg_service_list);
+
+// Second: the preferences page's factory, service_factory_single_t<preferences_page_quillet>.
+
+static contextmenu_item_factory_t<contextmenu_item_quillet> g_contextmenu_item_factory;

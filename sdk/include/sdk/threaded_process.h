@@ -2,6 +2,7 @@
 // The host's progress dialog, which runs a job on a thread of its own.
 #include <cstdint>
 
+#include "pfc/string.h"
 #include "sdk/abort_callback.h"
 #include "sdk/service.h"
 

@@ -1,0 +1,9 @@
+#include "popup_printer.h"
+
+#include "event_output.h"
+#include "text_view.h"
+
+void popup_printer::show_ex(const char* message, size_t message_length, const char* title, size_t title_length,
+                            t_icon) {
+    m_output.popup(text_view(title, title_length), text_view(message, message_length));
+}

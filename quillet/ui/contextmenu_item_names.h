@@ -1,0 +1,4 @@
+#pragma once
+// The names of the context-menu items, by item index. There is one item.
+
+inline const char* contextmenu_item_name(unsigned /*index*/) { return "Velmarin"; }
