@@ -2,6 +2,7 @@
 // are constructed in the order written here, and the host walks the factory list in reverse.
 #include "config/cfg_service_list.h"
 #include "ui/contextmenu_item_quillet.h"
+#include "ui/preferences_page_quillet.h"
 
 namespace {
 constexpr GUID guid_cfg_service_list = {0x3a0c3c1c, 0x23a7, 0x4bd9, {0x87, 0xe1, 0x7f, 0x2f, 0xb4, 0xf7, 0x03, 0xae}};
@@ -9,6 +10,6 @@ constexpr GUID guid_cfg_service_list = {0x3a0c3c1c, 0x23a7, 0x4bd9, {0x87, 0xe1,
 
 cfg_service_list cfg_service_properties_list(guid_cfg_service_list);
 
-// Second: the preferences page's factory, service_factory_single_t<preferences_page_quillet>.
+static service_factory_single_t<preferences_page_quillet> g_preferences_page_factory;
 
 static contextmenu_item_factory_t<contextmenu_item_quillet> g_contextmenu_item_factory;
