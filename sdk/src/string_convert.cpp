@@ -62,7 +62,12 @@ std::optional<std::wstring> pfc::utf16_from_utf8_strict(std::string_view text) {
 
 std::wstring pfc::utf16_from_utf8(std::string_view text) {
     std::wstring out;
-    out.reserve(text.size());
+    utf16_append_from_utf8(out, text);
+    return out;
+}
+
+void pfc::utf16_append_from_utf8(std::wstring& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t c;
         if (!decode_utf8(text, i, c)) {
@@ -71,7 +76,6 @@ std::wstring pfc::utf16_from_utf8(std::string_view text) {
         }
         append_utf16(out, c);
     }
-    return out;
 }
 
 std::string pfc::utf8_from_utf16(std::wstring_view text) {

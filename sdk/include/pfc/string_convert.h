@@ -10,6 +10,8 @@ namespace pfc {
 std::optional<std::wstring> utf16_from_utf8_strict(std::string_view text);
 // Lenient conversion for display: a malformed sequence becomes U+FFFD.
 std::wstring utf16_from_utf8(std::string_view text);
+// The same, appended to out (which keeps its storage).
+void utf16_append_from_utf8(std::wstring& out, std::string_view text);
 std::string utf8_from_utf16(std::wstring_view text);
 
 }  // namespace pfc

@@ -33,7 +33,8 @@ public:
     // Keeps the first occurrence of every handle, in order.
     void remove_duplicates();
     // Stable natural order (StrCmpLogicalW on " " + key) of the keys that script gives each
-    // track; keys may be computed on several threads. hook may be null; $rand is offered.
+    // track; keys may be computed on several threads, so a hook (may be null) must bear calls
+    // from several threads at once. $rand is offered on top of the hook.
     void sort_by_format(const titleformat_object::ptr& script, titleformat_hook* hook);
 };
 

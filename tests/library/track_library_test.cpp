@@ -1,0 +1,193 @@
+#include "track_library.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pfc/string_convert.h"
+#include "titleformat_script.h"
+
+namespace {
+
+std::string format(const metadb_handle_ptr& track, const char* pattern) {
+    titleformat_object::ptr script = compile_titleformat(pattern);
+    pfc::string8 out;
+    if (!track->format_title(nullptr, out, script, nullptr)) return "<unreadable>";
+    return out.str();
+}
+
+// A file in the temporary folder, removed at the end of the test.
+class temporary_file {
+public:
+    explicit temporary_file(const char* name) {
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        m_path = pfc::utf8_from_utf16(folder) + name;
+    }
+    ~temporary_file() { DeleteFileW(pfc::utf16_from_utf8(m_path).c_str()); }
+    const std::string& path() const { return m_path; }
+    void write(std::string_view text) const {
+        std::ofstream file(pfc::utf16_from_utf8(m_path).c_str(), std::ios::binary | std::ios::trunc);
+        file << text;
+    }
+
+private:
+    std::string m_path;
+};
+
+TEST(track_library, malformed_text_is_refused_with_the_line) {
+    struct error_case {
+        const char* text;
+        const char* message;
+    };
+    const error_case cases[] = {
+        {"", "library text: line 0: no header row"},
+        {"location\tartist\nfile://a\tA\nfile://b\n", "library text: line 3: expected 2 cells, found 1"},
+        {"location\tartist\nfile://a\tA\tB\n", "library text: line 2: expected 2 cells, found 3"},
+        {"location\tartist\nfile://a\tA\nfile://b\tB\xC3\x28\n", "library text: line 3: text is not valid UTF-8"},
+        {"location\t\tartist\n", "library text: line 1: a column has no name"},
+        {"location\tArtist\tARTIST\n", "library text: line 1: the column \"artist\" is named twice"},
+        {"location\tsubsong\nfile://a\tone\n", "library text: line 2: the subsong \"one\" is not a whole number"},
+        {"location\tunreadable\nfile://a\t-1\n", "library text: line 2: the unreadable \"-1\" is not a whole number"},
+        {"location\tsubsong\nfile://a\t1\nfile://a\t2\r\nfile://a\t1\n",
+         "library text: line 4: the same location and subsong as an earlier row"},
+    };
+    for (const auto& c : cases) {
+        track_library library;
+        try {
+            library.load_text(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const library_error& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST(track_library, file_errors_name_the_file) {
+    temporary_file file("velmarin_bad_library.tsv");
+    track_library library;
+    try {
+        library.load_file(file.path());
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const library_error& error) {
+        EXPECT_EQ(std::string(error.what()), file.path() + ": file not found");
+    }
+    file.write("location\tartist\n\nfile://a\n");
+    try {
+        library.load_file(file.path());
+        ADD_FAILURE() << "a malformed file loaded";
+    } catch (const library_error& error) {
+        EXPECT_EQ(std::string(error.what()), file.path() + ": line 3: expected 2 cells, found 1");
+    }
+}
+
+TEST(track_library, rows_become_tracks) {
+    track_library library;
+    library.load_text(
+        "\xEF\xBB\xBFLocation\tSubsong\ttitle\tUnreadable\r\n"
+        "file://C:\\A\\x.cue\t1\tOne\t\r\n"
+        "file://C:\\A\\x.cue\t2\tTwo\t0\r\n"
+        "\t\tNowhere\t\r\n"
+        "\r\n"
+        "\t\tNowhere\t1\r\n");
+    ASSERT_EQ(library.count(), 4u);
+    const auto all = library.all();
+    ASSERT_EQ(all.get_count(), 4u);
+    for (size_t row = 0; row < library.count(); ++row) {
+        EXPECT_EQ(library.track(row).get_ptr(), all[row].get_ptr());
+        EXPECT_EQ(library.track(row).get_ptr(), library.track(row).get_ptr());
+    }
+    EXPECT_NE(library.track(0).get_ptr(), library.track(1).get_ptr());
+    EXPECT_STREQ(library.track(0)->get_path(), "file://C:\\A\\x.cue");
+    EXPECT_EQ(library.track(0)->get_subsong_index(), 1u);
+    EXPECT_EQ(library.track(1)->get_subsong_index(), 2u);
+    EXPECT_STREQ(library.track(2)->get_path(), "");
+    EXPECT_EQ(format(library.track(0), "%title% %subsong%"), "One 1");
+    EXPECT_EQ(format(library.track(1), "%title% %subsong%"), "Two 2");
+    EXPECT_EQ(format(library.track(2), "%title%|[%path%]"), "Nowhere|");
+    EXPECT_EQ(format(library.track(3), "%title%"), "<unreadable>");
+    EXPECT_THROW(library.track(4), pfc::exception_invalid_params);
+}
+
+TEST(track_library, a_handle_outlives_a_new_load) {
+    track_library library;
+    library.load_text("location\ttitle\nfile://a\tFirst\n");
+    const metadb_handle_ptr old_track = library.track(0);
+    library.load_text("location\ttitle\nfile://a\tSecond\n");
+    EXPECT_EQ(format(old_track, "%title%"), "First");
+    EXPECT_EQ(format(library.track(0), "%title%"), "Second");
+}
+
+TEST(track_library, reload_reads_the_text_again_for_the_tracks_given) {
+    track_library library;
+    library.load_text(
+        "location\tsubsong\ttitle\n"
+        "file://a\t0\tA\n"
+        "file://b\t0\tB\n"
+        "file://c\t0\tC\n"
+        "\t0\tNone\n");
+    const auto all = library.all();
+    library.load_text(
+        "location\tsubsong\ttitle\tunreadable\n"
+        "file://c\t0\tC2\t\n"
+        "file://a\t0\tA2\t1\n"
+        "\t0\tNone2\t\n");
+    // all still names the tracks of the first text, which reload matches by location
+    metadb_handle_list_t some;
+    for (size_t i : {0, 1, 2, 3}) some.add_item(all[i]);
+    library.reload(some);
+    EXPECT_EQ(format(all[0], "%title%"), "<unreadable>");
+    EXPECT_EQ(format(all[1], "%title%"), "B");  // no longer in the text: keeps its fields
+    EXPECT_EQ(format(all[2], "%title%"), "C2");
+    EXPECT_EQ(format(all[3], "%title%"), "None");
+}
+
+TEST(track_library, reload_swaps_fields_while_other_threads_format) {
+    temporary_file file("velmarin_reload_library.tsv");
+    const auto library_with = [](const char* artist, const char* album) {
+        std::string text = "location\tsubsong\tartist\talbum\n";
+        for (int i = 0; i < 50; ++i)
+            text += "file://C:\\M\\" + std::to_string(i) + ".flac\t0\t" + artist + "\t" + album + "\n";
+        return text;
+    };
+    file.write(library_with("Old Artist", "Old Album"));
+    track_library library;
+    library.load_file(file.path());
+    const auto tracks = library.all();
+    file.write(library_with("New Artist", "New Album"));
+
+    std::atomic<bool> reloaded{false};
+    std::atomic<int> torn{0}, saw_new{0};
+    std::vector<std::thread> formatters;
+    for (int t = 0; t < 4; ++t) {
+        formatters.emplace_back([&] {
+            titleformat_object::ptr script = compile_titleformat("%artist%|%album%");
+            pfc::string8 out;
+            for (;;) {
+                const bool done = reloaded.load();
+                for (const auto& track : tracks) {
+                    track->format_title(nullptr, out, script, nullptr);
+                    if (out.str() == "New Artist|New Album") {
+                        ++saw_new;
+                    } else if (out.str() != "Old Artist|Old Album") {
+                        ++torn;
+                    }
+                }
+                if (done) return;
+            }
+        });
+    }
+    for (int round = 0; round < 20; ++round) library.reload(tracks);
+    reloaded = true;
+    for (auto& thread : formatters) thread.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(saw_new.load(), 0);
+    for (const auto& track : tracks) EXPECT_EQ(format(track, "%artist%|%album%"), "New Artist|New Album");
+}
+
+}  // namespace
