@@ -1,8 +1,9 @@
 // The compiled dialog template, read back from the modules that carry it and compared field by
 // field with the page's layout.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <cstring>

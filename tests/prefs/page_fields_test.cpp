@@ -1,6 +1,7 @@
 // Editing the selected service's fields: text edits, check boxes, the thread count and the
 // file dialog behind "...".
 #include "page_fixture.h"
+
 #include "shared.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST_F(fields, typing_a_label_renames_the_row_at_every_change) {
     for (const char* typed : {"E", "En", "Enc", "", "Caf\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC"}) {
         type(IDC_LABEL, typed);
         EXPECT_EQ(rows(), (std::vector<std::string>{"A", typed, "C"}));
-        EXPECT_EQ(record(1).label, typed);
+        EXPECT_EQ(record(1).label.str(), typed);
     }
 }
 
@@ -133,7 +134,7 @@ TEST_F(fields, browsing_puts_the_quoted_file_in_place_of_the_whole_path) {
 
     ASSERT_TRUE(click(IDC_BROWSE));
 
-    EXPECT_EQ(record(1).path, "\"C:\\Tools\\enc.exe\"");
+    EXPECT_EQ(record(1).path.str(), "\"C:\\Tools\\enc.exe\"");
     EXPECT_EQ(record(1).path.get_length(), 18u);
     EXPECT_EQ(text(IDC_PATH), "\"C:\\Tools\\enc.exe\"");
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The component's real preferences page, opened in the host's preferences window over a
 // chosen service list and worked through the messages of a user's typing and clicking.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <optional>

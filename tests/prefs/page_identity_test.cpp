@@ -18,7 +18,7 @@ TEST(page_identity, the_page_names_itself_under_the_tools_branch) {
 
     pfc::string8 help = "untouched";
     EXPECT_FALSE(page->get_help_url(help));
-    EXPECT_EQ(help, "untouched");
+    EXPECT_EQ(help.str(), "untouched");
 }
 
 using page_reset = page_test;

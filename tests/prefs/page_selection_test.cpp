@@ -1,6 +1,4 @@
 // Opening the page, and what the fields show when a row is selected.
-#include <commctrl.h>
-
 #include "page_fixture.h"
 
 namespace {
