@@ -79,10 +79,10 @@ struct action {
 // Each action word and whether it takes one argument.
 const std::map<std::string, bool>& action_words() {
     static const std::map<std::string, bool> words = {
-        {"new", false},     {"select", true},  {"remove", false},  {"up", false},     {"down", false},
-        {"label", true},    {"path", true},    {"pattern", true},  {"filter", true},  {"minimize", true},
-        {"wait", true},     {"reload", true},  {"threads", true},  {"browse", true},  {"browse-cancel", false},
-        {"show", false},    {"hold", false},
+        {"new", false},  {"select", true}, {"remove", false}, {"up", false},    {"down", false},
+        {"label", true}, {"path", true},   {"pattern", true}, {"filter", true}, {"minimize", true},
+        {"wait", true},  {"reload", true}, {"threads", true}, {"browse", true}, {"browse-cancel", false},
+        {"show", false}, {"hold", false},
     };
     return words;
 }
@@ -127,8 +127,10 @@ void print_state(const page_controls& c) {
     } else {
         std::printf("selected: %d\n", selected);
     }
-    const std::pair<const char*, HWND> edits[] = {{"label", c.label},     {"path", c.path},
-                                                  {"threads", c.thread_count}, {"pattern", c.pattern},
+    const std::pair<const char*, HWND> edits[] = {{"label", c.label},
+                                                  {"path", c.path},
+                                                  {"threads", c.thread_count},
+                                                  {"pattern", c.pattern},
                                                   {"filter", c.filter}};
     for (const auto& [name, edit] : edits) {
         const std::string text = control_driver::text(edit);

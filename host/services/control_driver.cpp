@@ -47,7 +47,8 @@ std::vector<std::string> row_texts(HWND list) {
             item.iSubItem = 0;
             item.pszText = buffer.data();
             item.cchTextMax = static_cast<int>(buffer.size());
-            const auto length = static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+            const auto length =
+                static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
             if (length + 1 < buffer.size()) {
                 buffer.resize(length);
                 break;

@@ -118,7 +118,8 @@ void show_selected(HWND page) {
 }
 
 void on_selection_changed(HWND page) {
-    selected_index = static_cast<int>(SendMessageW(list_control(page), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    selected_index =
+        static_cast<int>(SendMessageW(list_control(page), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (is_selected()) {
         show_selected(page);
     } else {
@@ -159,7 +160,8 @@ void on_init(HWND page) {
     column.pszText = header;
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 
-    for (size_t i = 0; i < services().get_count(); ++i) insert_row(page, static_cast<int>(i), services().get_item(i).label);
+    for (size_t i = 0; i < services().get_count(); ++i)
+        insert_row(page, static_cast<int>(i), services().get_item(i).label);
 
     enable(page, IDC_REMOVE, false);
     enable(page, IDC_MOVE_UP, false);
@@ -232,30 +234,52 @@ void on_wait_process_clicked(HWND page) {
 
 void on_button_clicked(HWND page, int id) {
     switch (id) {
-    case IDC_NEW: on_new(page); return;
-    case IDC_REMOVE: on_remove(page); return;
-    case IDC_MOVE_UP: on_move_up(page); return;
-    case IDC_MOVE_DOWN: on_move_down(page); return;
-    case IDC_BROWSE: on_browse(page); return;
+        case IDC_NEW:
+            on_new(page);
+            return;
+        case IDC_REMOVE:
+            on_remove(page);
+            return;
+        case IDC_MOVE_UP:
+            on_move_up(page);
+            return;
+        case IDC_MOVE_DOWN:
+            on_move_down(page);
+            return;
+        case IDC_BROWSE:
+            on_browse(page);
+            return;
     }
     if (!is_selected()) return;
     switch (id) {
-    case IDC_MINIMIZE_WINDOW: selected_record().minimize_window = check_state(page, id); return;
-    case IDC_WAIT_PROCESS: on_wait_process_clicked(page); return;
-    case IDC_RELOAD_INFO: selected_record().reload_info = check_state(page, id); return;
+        case IDC_MINIMIZE_WINDOW:
+            selected_record().minimize_window = check_state(page, id);
+            return;
+        case IDC_WAIT_PROCESS:
+            on_wait_process_clicked(page);
+            return;
+        case IDC_RELOAD_INFO:
+            selected_record().reload_info = check_state(page, id);
+            return;
     }
 }
 
 void on_edit_changed(HWND page, int id) {
     if (!is_selected()) return;
     switch (id) {
-    case IDC_LABEL:
-        selected_record().label = edit_text(page, id);
-        set_row_text(page, selected_index, selected_record().label);
-        return;
-    case IDC_PATH: selected_record().path = edit_text(page, id); return;
-    case IDC_GROUPING_PATTERN: selected_record().grouping_pattern = edit_text(page, id); return;
-    case IDC_FILTER: selected_record().filter = edit_text(page, id); return;
+        case IDC_LABEL:
+            selected_record().label = edit_text(page, id);
+            set_row_text(page, selected_index, selected_record().label);
+            return;
+        case IDC_PATH:
+            selected_record().path = edit_text(page, id);
+            return;
+        case IDC_GROUPING_PATTERN:
+            selected_record().grouping_pattern = edit_text(page, id);
+            return;
+        case IDC_FILTER:
+            selected_record().filter = edit_text(page, id);
+            return;
     }
 }
 
@@ -280,9 +304,15 @@ void on_notify(HWND page, const NMHDR& header, LPARAM lparam) {
 
 INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_INITDIALOG: on_init(page); return TRUE;
-    case WM_NOTIFY: on_notify(page, *reinterpret_cast<const NMHDR*>(lparam), lparam); return TRUE;
-    case WM_COMMAND: on_command(page, LOWORD(wparam), HIWORD(wparam)); return TRUE;
+        case WM_INITDIALOG:
+            on_init(page);
+            return TRUE;
+        case WM_NOTIFY:
+            on_notify(page, *reinterpret_cast<const NMHDR*>(lparam), lparam);
+            return TRUE;
+        case WM_COMMAND:
+            on_command(page, LOWORD(wparam), HIWORD(wparam));
+            return TRUE;
     }
     return FALSE;
 }
@@ -293,7 +323,8 @@ HWND preferences_page_quillet::create(HWND parent) {
     // The page must not depend on the host having registered the list and up-down classes.
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);
-    return CreateDialogParamW(core_api::get_my_instance(), MAKEINTRESOURCEW(IDD_PREFERENCES), parent, page_procedure, 0);
+    return CreateDialogParamW(core_api::get_my_instance(), MAKEINTRESOURCEW(IDD_PREFERENCES), parent, page_procedure,
+                              0);
 }
 
 const char* preferences_page_quillet::get_name() { return "Velmarin"; }

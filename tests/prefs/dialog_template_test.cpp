@@ -1,9 +1,8 @@
 // The compiled dialog template, read back from the modules that carry it and compared field by
 // field with the page's layout.
-#include <windows.h>
-
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstring>
@@ -99,9 +98,12 @@ private:
     }
     static std::string ordinal_name(uint16_t ordinal) {
         switch (ordinal) {
-        case 0x80: return "BUTTON";
-        case 0x81: return "EDIT";
-        case 0x82: return "STATIC";
+            case 0x80:
+                return "BUTTON";
+            case 0x81:
+                return "EDIT";
+            case 0x82:
+                return "STATIC";
         }
         return "#" + std::to_string(ordinal);
     }
@@ -230,7 +232,8 @@ void expect_page_template(HMODULE module) {
 }
 
 TEST(dialog_template, the_component_dll_carries_the_page_layout) {
-    module_handle dll(LoadLibraryExW(L"quillet.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    module_handle dll(
+        LoadLibraryExW(L"quillet.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     ASSERT_TRUE(dll) << "quillet.dll beside the test: " << GetLastError();
     expect_page_template(dll.get());
 }

@@ -1,7 +1,6 @@
 // Editing the selected service's fields: text edits, check boxes, the thread count and the
 // file dialog behind "...".
 #include "page_fixture.h"
-
 #include "shared.h"
 
 namespace {
@@ -25,9 +24,9 @@ TEST_F(fields, each_edit_stores_its_text_exactly_as_typed) {
         pfc::string8 service_properties::*field;
     };
     const char* typed = "  %artist% [unbalanced  \"quoted\" ";
-    for (const edit& e : {edit{IDC_PATH, &service_properties::path},
-                          edit{IDC_GROUPING_PATTERN, &service_properties::grouping_pattern},
-                          edit{IDC_FILTER, &service_properties::filter}}) {
+    for (const edit& e :
+         {edit{IDC_PATH, &service_properties::path}, edit{IDC_GROUPING_PATTERN, &service_properties::grouping_pattern},
+          edit{IDC_FILTER, &service_properties::filter}}) {
         SCOPED_TRACE(e.id);
         open(lettered_services(3));
         select(2);
@@ -94,9 +93,14 @@ TEST_F(fields, the_thread_count_arrows_step_within_zero_to_thirty_two) {
         uint32_t after;
     };
     const arrow cases[] = {
-        {0, false, "0", 0}, {0, true, "1", 1}, {32, true, "32", 32}, {32, false, "31", 31}, {1, false, "0", 0},
+        {0, false, "0", 0},
+        {0, true, "1", 1},
+        {32, true, "32", 32},
+        {32, false, "31", 31},
+        {1, false, "0", 0},
         // Only the low 16 bits of a stored count show; the first click stores the shown one stepped.
-        {65541, true, "6", 6}, {65541, false, "4", 4},
+        {65541, true, "6", 6},
+        {65541, false, "4", 4},
     };
     for (const arrow& a : cases) {
         SCOPED_TRACE(std::to_string(a.stored) + (a.up ? " up" : " down"));

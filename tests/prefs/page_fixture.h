@@ -1,10 +1,9 @@
 #pragma once
 // The component's real preferences page, opened in the host's preferences window over a
 // chosen service list and worked through the messages of a user's typing and clicking.
-#include <windows.h>
-
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -43,7 +42,9 @@ protected:
     void select(int row) { control_driver::select_row(control(IDC_SERVICE_LIST), row); }
     void step_threads(bool up) { control_driver::step(control(IDC_THREAD_COUNT_SPIN), up); }
     // A click that reaches the page even where the button is disabled.
-    void command(int id) { SendMessageW(page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control(id))); }
+    void command(int id) {
+        SendMessageW(page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control(id)));
+    }
 
     // What a user sees.
     std::vector<std::string> rows() const { return control_driver::row_texts(control(IDC_SERVICE_LIST)); }

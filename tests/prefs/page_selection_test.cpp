@@ -72,9 +72,9 @@ TEST_F(selection, reload_info_follows_wait_process_of_the_selected_record) {
         uint32_t reload_after;
     };
     // A stored reload without waiting is cleared in the record as soon as it is shown.
-    for (const stored_flags& f : {stored_flags{0, 1, "---", false, 0}, stored_flags{1, 1, "-xx", true, 1},
-                                  stored_flags{1, 0, "-x-", true, 0}, stored_flags{0, 0, "---", false, 0},
-                                  stored_flags{7, 9, "-xx", true, 9}}) {
+    for (const stored_flags& f :
+         {stored_flags{0, 1, "---", false, 0}, stored_flags{1, 1, "-xx", true, 1}, stored_flags{1, 0, "-x-", true, 0},
+          stored_flags{0, 0, "---", false, 0}, stored_flags{7, 9, "-xx", true, 9}}) {
         SCOPED_TRACE("wait " + std::to_string(f.wait) + " reload " + std::to_string(f.reload));
         service_properties r = make_service("S");
         r.wait_process = f.wait;
