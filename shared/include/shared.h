@@ -25,8 +25,11 @@ SHARED_EXPORT void uGetOpenFileName_preset(const char* file);
 
 // Functions that take the host's string receiver.
 SHARED_EXPORT BOOL uGetModuleFileName(HMODULE module, pfc::string_base& out);
+// Answers the length of the UTF-8 text; an item that does not exist reads as empty.
 SHARED_EXPORT UINT uGetDlgItemText(HWND dialog, UINT id, pfc::string_base& out);
-// filter is "Description|pattern|Description|pattern..."; answers 1 when a file was chosen.
+// filter is "Description|pattern|Description|pattern..."; filter_index counts its pairs from 1
+// (out of range: the first). out's text is offered as the file name. Answers 1 when a file was
+// chosen, its full path then in out; 0 when cancelled.
 SHARED_EXPORT BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index, const char* default_extension,
                                     const char* title, const char* initial_folder, pfc::string_base& out, BOOL save);
 

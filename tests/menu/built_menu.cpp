@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "pfc/string.h"
+#include "test_host.h"
 
 service_ptr_t<contextmenu_item_v2> registered_contextmenu_item() {
-    for (service_factory_base* f = service_factory_base::__internal__list; f; f = f->get_next()) {
-        if (!pfc::guid_equal(f->get_class_guid(), contextmenu_item::class_guid)) continue;
-        service_ptr_t<service_base> instance;
-        f->instance_create(instance);
-        service_ptr_t<contextmenu_item_v2> item;
-        if (instance.service_query_t(item)) return item;
-    }
-    return nullptr;
+    test_host::start();
+    return standard_api_create_extension_t<contextmenu_item_v2>();
 }
 
 popup_ptr instantiate_popup(metadb_handle_list_cref tracks) {

@@ -23,7 +23,7 @@ struct built_menu {
     std::vector<built_command> commands;
 };
 
-// The item that the component registered under the context-menu entry point.
+// The item that the component registered, as the host finds it.
 service_ptr_t<contextmenu_item_v2> registered_contextmenu_item();
 
 using popup_ptr = std::unique_ptr<contextmenu_item_node_root>;
