@@ -1,7 +1,10 @@
 // host.exe prefs ACTION...: the component's preferences page in a window of the host, worked
 // as a user would through its controls. The controls are found as a user finds them: by their
 // captions, and an edit by the caption in front of it.
+// clang-format off
+#include <windows.h>
 #include <commctrl.h>
+// clang-format on
 
 #include <cstdio>
 #include <functional>

@@ -1,8 +1,10 @@
 // The compiled dialog template, read back from the modules that carry it and compared field by
 // field with the page's layout.
-#include <commctrl.h>
-#include <gtest/gtest.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>

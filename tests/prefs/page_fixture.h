@@ -1,9 +1,11 @@
 #pragma once
 // The component's real preferences page, opened in the host's preferences window over a
 // chosen service list and worked through the messages of a user's typing and clicking.
-#include <commctrl.h>
-#include <gtest/gtest.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
