@@ -1,6 +1,146 @@
-#include <cstdio>
+// host.exe: loads a component and drives it from the command line.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 
-int wmain(int, wchar_t**) {
-    std::fputs("host: not built yet\n", stderr);
-    return 1;
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "component_config_file.h"
+#include "component_loader.h"
+#include "host_session.h"
+#include "pfc/string_convert.h"
+#include "track_library.h"
+
+namespace {
+
+enum exit_status { exit_ran = 0, exit_host_failed = 1, exit_usage = 2 };
+
+void print_usage() {
+    std::string text =
+        "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] COMMAND ...\n"
+        "\n"
+        "Loads a component into a small host and drives it from the command line.\n"
+        "\n"
+        "Options (before the command):\n"
+        "  --profile DIR     folder that keeps the component's stored configuration, config.bin:\n"
+        "                    read at start, written at exit (default: the folder profile beside\n"
+        "                    host.exe; created when missing)\n"
+        "  --library FILE    the track library: UTF-8, tab-separated, the first row names the\n"
+        "                    columns, a location column holds each track's location (default:\n"
+        "                    no tracks)\n"
+        "  --component DLL   the component (default: quillet.dll beside host.exe)\n"
+        "  --help            this text\n"
+        "\n"
+        "Commands:\n";
+    for (const command& c : registered_commands()) text += std::string("  ") + c.usage + "\n" + c.description;
+    text +=
+        "\n"
+        "Output: one line per event on standard output:\n"
+        "  console: TEXT\n"
+        "  popup: TITLE: TEXT\n"
+        "  reload: N: LOCATION | LOCATION | ...      (N tracks in one request)\n"
+        "A line end inside TEXT is written as the two characters \\n.\n"
+        "\n"
+        "Exit status: 0 when the command ran; 2 with one line on standard error for a wrong\n"
+        "command line or a bad file (library, component, stored configuration); 1 when the host\n"
+        "failed or a failure of the component reached it.\n";
+    std::fputs(text.c_str(), stdout);
+}
+
+struct parsed_command_line {
+    host_options options;
+    bool help = false;
+    const command* chosen = nullptr;
+    std::vector<std::string> arguments;
+};
+
+parsed_command_line parse(const std::vector<std::string>& words) {
+    parsed_command_line parsed;
+    const std::wstring folder = host_program_folder();
+    parsed.options.profile_folder = folder + L"profile";
+    parsed.options.component_dll = folder + L"quillet.dll";
+    size_t i = 0;
+    for (; i < words.size() && words[i].starts_with("-"); ++i) {
+        const std::string& word = words[i];
+        if (word == "--help" || word == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        std::wstring* value = word == "--profile"     ? &parsed.options.profile_folder
+                              : word == "--component" ? &parsed.options.component_dll
+                                                      : nullptr;
+        if (!value && word != "--library") throw usage_error("unknown option " + word);
+        if (i + 1 == words.size()) throw usage_error("option " + word + " needs a value");
+        const std::wstring given = pfc::utf16_from_utf8(words[++i]);
+        if (value) {
+            *value = given;
+        } else {
+            parsed.options.library_file = given;
+        }
+    }
+    if (i == words.size()) throw usage_error("no command given (host.exe --help shows the commands)");
+    parsed.chosen = find_command(words[i]);
+    if (!parsed.chosen) throw usage_error("unknown command " + words[i] + " (host.exe --help shows the commands)");
+    parsed.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+    return parsed;
+}
+
+int fail(exit_status status, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "host: %s\n", message.c_str());
+    std::fflush(stderr);
+    return status;
+}
+
+// A fault that nothing caught ends the host with a line, not with a debugger.
+LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "host: crashed with exception 0x%08lX\n",
+                 static_cast<unsigned long>(fault->ExceptionRecord->ExceptionCode));
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), exit_host_failed);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+int run(const std::vector<std::string>& words) {
+    try {
+        const parsed_command_line parsed = parse(words);
+        if (parsed.help) {
+            print_usage();
+            return exit_ran;
+        }
+        host_session session(parsed.options);
+        parsed.chosen->run(session, parsed.arguments);
+        session.wait_idle();
+        session.save_config();
+        return session.runtime().output().had_failures() ? exit_host_failed : exit_ran;
+    } catch (const usage_error& error) {
+        return fail(exit_usage, error.what());
+    } catch (const library_error& error) {
+        return fail(exit_usage, error.what());
+    } catch (const component_error& error) {
+        return fail(exit_usage, error.what());
+    } catch (const config_file_error& error) {
+        return fail(exit_usage, error.what());
+    } catch (const std::exception& error) {
+        return fail(exit_host_failed, error.what());
+    } catch (...) {
+        return fail(exit_host_failed, "unknown failure");
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    SetUnhandledExceptionFilter(report_crash);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // Lines end in \n alone, whatever reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) words.push_back(pfc::utf8_from_utf16(argv[i]));
+    return run(words);
 }

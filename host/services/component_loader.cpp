@@ -1,5 +1,7 @@
 #include "component_loader.h"
 
+#include <exception>
+
 #include "pfc/string_convert.h"
 #include "service_registry.h"
 
@@ -87,3 +89,9 @@ std::unique_ptr<loaded_component> loaded_component::start(service_registry& regi
 }
 
 loaded_component::~loaded_component() { m_registry.remove_factories(); }
+
+void loaded_component::module_release::operator()(HMODULE module) const {
+    // A failure in flight may be an object of the DLL's own code, which must outlive the
+    // unwinding; the process ends soon after, and the DLL with it.
+    if (std::uncaught_exceptions() == 0) FreeLibrary(module);
+}

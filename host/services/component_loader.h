@@ -44,7 +44,7 @@ public:
 
 private:
     struct module_release {
-        void operator()(HMODULE module) const { FreeLibrary(module); }
+        void operator()(HMODULE module) const;
     };
     using module_handle = std::unique_ptr<std::remove_pointer_t<HMODULE>, module_release>;
 

@@ -30,6 +30,7 @@ void event_output::reload(const std::vector<std::string>& locations) {
 
 void event_output::failure(std::string_view text) {
     std::string line = escape_line_ends(text);
+    m_had_failures = true;
     std::lock_guard guard(m_lock);
     if (m_sink == sink::capture) {
         m_failures.push_back(std::move(line));

@@ -3,6 +3,7 @@
 // "console: TEXT", "popup: TITLE: TEXT", "reload: N: LOCATION | LOCATION". A line end inside
 // a text is written as the two characters \n, so that every event stays one line.
 // Failures that reach the host from a component go to standard error as "host: TEXT".
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -32,6 +33,9 @@ public:
         }
     }
 
+    // Whether any failure was reported since the output was made.
+    bool had_failures() const { return m_had_failures; }
+
     // Captured event lines (not the failures) since the last call.
     std::vector<std::string> take_lines();
     std::vector<std::string> take_failures();
@@ -40,6 +44,7 @@ private:
     void emit(std::string line);
 
     const sink m_sink;
+    std::atomic<bool> m_had_failures{false};
     std::mutex m_lock;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_failures;

@@ -22,7 +22,7 @@ void metadb_io_reloader::load_info_async(metadb_handle_list_cref items, t_load_i
             std::atomic<int>& pending;
             ~pending_done() { --pending; }
         } done{m_pending};
-        if (m_reload) m_reload(tracks);
+        if (m_reload) m_output.guarded("reading the tracks' info failed", [&] { m_reload(tracks); });
         if (notify.is_valid()) notify->on_completion(load_completed);
     });
 }

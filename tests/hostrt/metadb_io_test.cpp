@@ -4,32 +4,18 @@
 
 #include <string>
 
+#include "host_process.h"
 #include "host_runtime.h"
 #include "test_host.h"
 
 namespace {
 
-// A track of its own, so that these tests need no library file.
-class fixed_track : public metadb_handle, private playable_location {
-public:
-    explicit fixed_track(std::string path) : m_path(std::move(path)) {}
-    const playable_location& get_location() const override { return *this; }
-    bool format_title(titleformat_hook*, pfc::string_base&, const titleformat_object::ptr&,
-                      titleformat_text_filter*) override {
-        return false;
-    }
-
-private:
-    const char* get_path() const override { return m_path.c_str(); }
-    uint32_t get_subsong() const override { return 0; }
-    std::string m_path;
-};
-
-metadb_handle_list_t tracks_at(std::initializer_list<const char*> paths) {
-    metadb_handle_list_t out;
-    for (const char* path : paths) out.add_item(fb2k_service_new<fixed_track>(path));
-    return out;
-}
+const char* const library_text =
+    "location\tartist\n"
+    "file://C:\\Music\\A\\01.flac\tAlpha\n"
+    "file://C:\\Music\\A\\02.flac\tAlpha\n"
+    "\tNobody\n"
+    "file://C:\\Music\\B | C\\01.flac\tBeta\n";
 
 struct notify_record {
     std::vector<unsigned> codes;
@@ -59,7 +45,7 @@ metadb_io_v2::ptr metadata_io_v2() {
 class metadb_io_test : public testing::Test {
 protected:
     void SetUp() override {
-        test_host::start();
+        test_host::set_library(library_text);
         test_host::take_events();
         test_host::take_reload_requests();
     }
@@ -67,11 +53,9 @@ protected:
 
 TEST_F(metadb_io_test, requests_are_recorded_and_printed_one_line_each_in_order) {
     auto io = metadata_io_v2();
-    io->load_info_async(tracks_at({"file://C:\\Music\\A\\01.flac", "file://C:\\Music\\A\\02.flac"}),
-                        metadb_io::load_info_force, test_host::main_window(), metadb_io_v2::op_flag_background,
-                        nullptr);
-    io->load_info_async(tracks_at({"", "file://C:\\Music\\B | C\\01.flac"}), metadb_io::load_info_default, nullptr, 0,
-                        nullptr);
+    io->load_info_async(test_host::tracks({0, 1}), metadb_io::load_info_force, test_host::main_window(),
+                        metadb_io_v2::op_flag_background, nullptr);
+    io->load_info_async(test_host::tracks({2, 3}), metadb_io::load_info_default, nullptr, 0, nullptr);
     EXPECT_EQ(test_host::take_events(), (std::vector<std::string>{
                                             "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\A\\02.flac",
                                             "reload: 2:  | file://C:\\Music\\B | C\\01.flac",
@@ -92,7 +76,7 @@ TEST_F(metadb_io_test, requests_are_recorded_and_printed_one_line_each_in_order)
 TEST_F(metadb_io_test, notification_comes_on_the_main_thread_after_the_request_returned) {
     auto io = metadata_io_v2();
     notify_record record;
-    io->load_info_async(tracks_at({"file://C:\\x.flac"}), metadb_io::load_info_force, test_host::main_window(), 2,
+    io->load_info_async(test_host::tracks({0}), metadb_io::load_info_force, test_host::main_window(), 2,
                         fb2k_service_new<recording_notify>(record));
     EXPECT_TRUE(record.codes.empty()) << "the request returns before the info is read";
     EXPECT_TRUE(io->is_busy());
@@ -103,6 +87,35 @@ TEST_F(metadb_io_test, notification_comes_on_the_main_thread_after_the_request_r
     auto requests = test_host::take_reload_requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].has_notify);
+}
+
+}  // namespace
+
+namespace {
+
+std::string artist_of(const metadb_handle_ptr& track) {
+    titleformat_object::ptr script;
+    EXPECT_TRUE(test_host::runtime().registry().all_of<titleformat_compiler>().at(0)->compile(script, "%artist%"));
+    pfc::string8 out;
+    EXPECT_TRUE(track->format_title(nullptr, out, script, nullptr));
+    return out.str();
+}
+
+TEST_F(metadb_io_test, a_load_request_re_reads_the_fields_from_the_library_file) {
+    const scratch_folder scratch;
+    const std::string file = scratch.write("library.tsv", "location\tartist\nfile://C:\\a.flac\tAlpha\n");
+    test_host::runtime().library().load_file(file);
+    const metadb_handle_ptr track = test_host::runtime().library().track(0);
+    ASSERT_EQ(artist_of(track), "Alpha");
+
+    scratch.write("library.tsv", "location\tartist\nfile://C:\\a.flac\tGamma\n");
+    metadb_handle_list_t request;
+    request.add_item(track);
+    metadata_io_v2()->load_info_async(request, metadb_io::load_info_force, test_host::main_window(), 2, nullptr);
+    EXPECT_EQ(artist_of(track), "Alpha") << "read on the main thread, after the request returned";
+    test_host::wait_idle();
+    EXPECT_EQ(artist_of(track), "Gamma");
+    EXPECT_TRUE(test_host::take_failures().empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 struct in_process_host {
-    host_runtime runtime{event_output::sink::capture, nullptr};
+    host_runtime runtime{event_output::sink::capture};
     std::unique_ptr<loaded_component> component;
 };
 
@@ -32,6 +32,16 @@ in_process_host& host() {
 namespace test_host {
 
 void start() { host(); }
+
+void set_library(std::string_view tsv) { host().runtime.library().load_text(tsv); }
+
+metadb_handle_list_t all_tracks() { return host().runtime.library().all(); }
+
+metadb_handle_list_t tracks(const std::vector<size_t>& rows) {
+    metadb_handle_list_t out;
+    for (size_t row : rows) out.add_item(host().runtime.library().track(row));
+    return out;
+}
 
 std::vector<std::string> take_events() { return host().runtime.output().take_lines(); }
 

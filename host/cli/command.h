@@ -1,0 +1,32 @@
+#pragma once
+// host.exe's commands. Each command file registers its command with a static registrar:
+//   static const command_registrar registrar({"info", "info", "Shows ...", &run_info});
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class host_session;
+
+// A wrong command line or a bad input file: one line on standard error, exit status 2.
+class usage_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct command {
+    const char* name;
+    const char* usage;        // the command's part of the command line, such as "run SEL [--tracks I,J,...]"
+    const char* description;  // lines for --help, each ending in \n
+    // Runs the command; the host waits until it is idle afterwards.
+    void (*run)(host_session& session, const std::vector<std::string>& arguments);
+};
+
+class command_registrar {
+public:
+    explicit command_registrar(const command& registered);
+};
+
+// Every registered command, ordered by name.
+std::vector<command> registered_commands();
+const command* find_command(std::string_view name);

@@ -1,0 +1,52 @@
+#include "track_selection.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "command.h"
+#include "host_session.h"
+#include "sdk/search_filter.h"
+
+namespace {
+
+metadb_handle_list_t rows_of(track_library& library, const std::string& list) {
+    metadb_handle_list_t tracks;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t row = parse_count(word, "track index");
+        if (row >= library.count())
+            throw usage_error("no track " + word + " in the library (it has " + std::to_string(library.count()) + ")");
+        tracks.add_item(library.track(row));
+        if (comma == std::string::npos) return tracks;
+        start = comma + 1;
+    }
+}
+
+metadb_handle_list_t matching(service_registry& registry, const metadb_handle_list_t& tracks,
+                              const std::string& query) {
+    const auto managers = registry.all_of<search_filter_manager>();
+    if (managers.empty()) throw std::runtime_error("the host has no search filter");
+    search_filter::ptr filter;
+    try {
+        filter = managers.front()->create(query.c_str());
+    } catch (const exception_search_query& error) {
+        throw usage_error("bad query \"" + query + "\": " + error.what());
+    }
+    std::unique_ptr<bool[]> matches(new bool[tracks.get_count() + 1]());
+    filter->test_multi(tracks, matches.get());
+    metadb_handle_list_t out;
+    for (size_t i = 0; i < tracks.get_count(); ++i)
+        if (matches[i]) out.add_item(tracks[i]);
+    return out;
+}
+
+}  // namespace
+
+metadb_handle_list_t select_tracks(host_session& session, const command_arguments& arguments) {
+    const auto rows = arguments.option("--tracks");
+    metadb_handle_list_t tracks = rows ? rows_of(session.library(), *rows) : session.library().all();
+    if (const auto query = arguments.option("--select")) tracks = matching(session.registry(), tracks, *query);
+    return tracks;
+}

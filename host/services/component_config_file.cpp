@@ -1,0 +1,81 @@
+#include "component_config_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "pfc/string_convert.h"
+
+namespace {
+
+struct handle_close {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using file_handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, handle_close>;
+
+file_handle open_file(const std::wstring& path, DWORD access, DWORD disposition) {
+    HANDLE handle =
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+[[noreturn]] void fail(const char* what, const std::wstring& path) {
+    const DWORD code = GetLastError();
+    throw config_file_error(std::string(what) + " " + pfc::utf8_from_utf16(path) + " (error " + std::to_string(code) +
+                            ")");
+}
+
+}  // namespace
+
+std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& path) {
+    file_handle file = open_file(path, GENERIC_READ, OPEN_EXISTING);
+    if (!file) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        fail("cannot open", path);
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr)) fail("cannot read", path);
+        if (got == 0) return bytes;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+}
+
+void write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+    const std::wstring temporary = path + L".new";
+    try {
+        file_handle file = open_file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
+        if (!file) fail("cannot create", temporary);
+        for (size_t done = 0; done < bytes.size();) {
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+            DWORD written = 0;
+            if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
+                fail("cannot write", temporary);
+            done += written;
+        }
+        if (!FlushFileBuffers(file.get())) fail("cannot write", temporary);
+        file.reset();
+        if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            fail("cannot replace", path);
+    } catch (...) {
+        DeleteFileW(temporary.c_str());
+        throw;
+    }
+}
+
+void give_config(foobar2000_client& client, const std::vector<unsigned char>& bytes) {
+    stream_reader_memblock_ref reader(bytes.data(), bytes.size());
+    abort_callback_dummy abort;
+    client.set_config(&reader, abort);
+}
+
+std::vector<unsigned char> take_config(foobar2000_client& client) {
+    stream_writer_buffer_simple writer;
+    abort_callback_dummy abort;
+    client.get_config(&writer, abort);
+    return std::move(writer.m_buffer);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A component's stored configuration in the profile folder: exactly the bytes that the
+// client's write operation produced, handed back to its read operation at the next start.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sdk/component_client.h"
+
+// A configuration file that cannot be read or written; the message is one line.
+class config_file_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// nullopt when there is no such file.
+std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& path);
+// Writes a temporary file beside path and renames it over path, so that a failure at any
+// point leaves the previous file as it was.
+void write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes);
+
+void give_config(foobar2000_client& client, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> take_config(foobar2000_client& client);

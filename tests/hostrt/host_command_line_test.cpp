@@ -1,0 +1,181 @@
+// host.exe's command line, run as a child process with the host's test component.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host_process.h"
+
+namespace {
+
+const std::string library_text =
+    "location\tartist\ttitle\n"
+    "file://C:\\Music\\A\\01.flac\tAlpha\tOne\n"
+    "file://C:\\Music\\B\\02.flac\tBeta\tTwo\n";
+
+// The test component's counter as config.bin stores it: GUID, length 4, value.
+std::string stored_counter(uint32_t value) {
+    const unsigned char guid[16] = {0x10, 0x2a, 0x1e, 0x5b, 0x3d, 0x7c, 0x8f, 0x4e,
+                                    0x91, 0x0a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x70};
+    std::string bytes(reinterpret_cast<const char*>(guid), 16);
+    bytes += std::string("\x04\x00\x00\x00", 4);
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class host_command_line_test : public testing::Test {
+protected:
+    // host.exe with a profile of this test, the test component and, unless told, the library.
+    host_run host(std::vector<std::string> arguments, bool with_library = true) {
+        std::vector<std::string> full = {"--profile", profile(), "--component",
+                                         program_folder() + "hostrt_component.dll"};
+        if (with_library) full.insert(full.end(), {"--library", scratch.write("library.tsv", library_text)});
+        full.insert(full.end(), arguments.begin(), arguments.end());
+        return run_host(full);
+    }
+    std::string profile() const { return scratch.path() + "profile"; }
+
+    scratch_folder scratch;
+};
+
+TEST_F(host_command_line_test, usage_errors_and_bad_files_end_with_one_line_and_status_2) {
+    const std::string missing_library = scratch.path() + "missing.tsv";
+    const std::string malformed_library = scratch.write("malformed.tsv", "location\tartist\nfile://C:\\a.flac\n");
+    const std::string not_a_dll = scratch.write("fake.dll", "not a program");
+    const std::string component = program_folder() + "hostrt_component.dll";
+    struct case_t {
+        std::vector<std::string> arguments;
+        std::string message_part;
+    };
+    const case_t cases[] = {
+        {{"--library", missing_library, "info"}, "missing.tsv: file not found"},
+        {{"--library", malformed_library, "info"}, "line 2"},
+        {{"--component", component, "frobnicate"}, "unknown command frobnicate"},
+        {{"--component", scratch.path() + "missing.dll", "info"}, "cannot load component"},
+        {{"--component", not_a_dll, "info"}, "cannot load component"},
+        {{"--component", program_folder() + "shared.dll", "info"}, "has no foobar2000_get_interface"},
+        {{"--bogus", "info"}, "unknown option --bogus"},
+        {{"--library"}, "option --library needs a value"},
+        {{"--component", component}, "no command given"},
+        {{"--component", component, "info", "extra"}, "unexpected argument extra"},
+        {{"--component", component, "menu", "--what", "x"}, "unknown option --what"},
+        {{"--component", component, "run"}, "missing SEL"},
+        {{"--component", component, "run", "7"}, "no command 7 in the menu"},
+        {{"--component", component, "run", "-1"}, "bad SEL"},
+        {{"--component", component, "run", "{not-a-guid}"}, "bad GUID"},
+        {{"--component", component, "run", "0", "--tracks", "0"}, "no track 0 in the library (it has 0)"},
+        {{"--component", component, "run", "0", "--tracks", "x"}, "bad track index"},
+        {{"--component", component, "run", "0", "--abort-after", "-2"}, "bad --abort-after value"},
+        {{"--component", component, "run", "0", "--tracks", "0", "--tracks", "0"}, "given twice"},
+    };
+    for (const case_t& c : cases) {
+        std::vector<std::string> arguments = {"--profile", profile()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const host_run run = run_host(arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.exit_code, 2u) << shown;
+        ASSERT_EQ(run.err.size(), 1u) << shown;
+        EXPECT_EQ(run.err[0].rfind("host: ", 0), 0u) << shown << ": " << run.err[0];
+        EXPECT_NE(run.err[0].find(c.message_part), std::string::npos) << shown << ": " << run.err[0];
+        EXPECT_TRUE(run.out.empty()) << shown;
+    }
+}
+
+TEST_F(host_command_line_test, help_describes_every_command_and_the_output) {
+    const host_run run = run_host({"--help"});
+    EXPECT_EQ(run.exit_code, 0u);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out[0], "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] COMMAND ...");
+    std::string text;
+    for (const auto& line : run.out) text += line + "\n";
+    for (const char* part : {"  info\n", "  menu [--select QUERY] [--tracks I,J,...]\n",
+                             "  run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]\n", "popup: TITLE: TEXT",
+                             "reload: N: LOCATION | LOCATION"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST_F(host_command_line_test, info_shows_the_version_record_validation_and_about_text) {
+    const host_run run = host({"info"});
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.out,
+              (std::vector<std::string>{"name: Host test component", "version: 0.1", "file: hostrt_component.dll",
+                                        "installed: yes", "Drives the host in its tests", "", "No credits"}));
+    EXPECT_TRUE(run.err.empty());
+}
+
+TEST_F(host_command_line_test, menu_lists_the_popup_and_its_commands) {
+    const host_run run = host({"menu"});
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.out, (std::vector<std::string>{
+                           "Host test",
+                           "Count\tAdds one to the stored counter\t{5B1E2A12-7C3D-4E8F-910A-2B3C4D5E6F72}",
+                           "Job\tMoves the progress once per track\t{5B1E2A13-7C3D-4E8F-910A-2B3C4D5E6F73}",
+                           "Break\tMakes the configuration fail to save\t{5B1E2A14-7C3D-4E8F-910A-2B3C4D5E6F74}",
+                       }));
+}
+
+TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_waits_for_everything) {
+    struct case_t {
+        std::vector<std::string> arguments;
+        std::vector<std::string> out;
+    };
+    const case_t cases[] = {
+        {{"run", "0"}, {"console: count: 1"}},
+        {{"run", "1"},
+         {"popup: Test job: 2 steps\\n", "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\B\\02.flac"}},
+        {{"run", "1", "--tracks", "1,0,1"},
+         {"popup: Test job: 3 steps\\n",
+          "reload: 3: file://C:\\Music\\B\\02.flac | file://C:\\Music\\A\\01.flac | file://C:\\Music\\B\\02.flac"}},
+        {{"run", "{5b1e2a13-7c3d-4e8f-910a-2b3c4d5e6f73}", "--tracks", "1"},
+         {"popup: Test job: 1 steps\\n", "reload: 1: file://C:\\Music\\B\\02.flac"}},
+        {{"run", "1", "--abort-after", "1"},
+         {"popup: Test job: 1 steps, aborted\\n",
+          "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\B\\02.flac"}},
+        {{"run", "{00000000-0000-0000-0000-000000000000}"}, {}},
+    };
+    for (const case_t& c : cases) {
+        const host_run run = host(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.exit_code, 0u) << shown;
+        EXPECT_EQ(run.out, c.out) << shown;
+        EXPECT_TRUE(run.err.empty()) << shown;
+    }
+}
+
+TEST_F(host_command_line_test, a_run_without_library_has_no_tracks) {
+    const host_run run = host({"run", "1"}, false);
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.out, (std::vector<std::string>{"popup: Test job: 0 steps\\n", "reload: 0:"}));
+}
+
+TEST_F(host_command_line_test, configuration_is_read_at_start_and_written_at_exit) {
+    EXPECT_EQ(host({"run", "0"}).out, std::vector<std::string>{"console: count: 1"});
+    EXPECT_EQ(scratch.read("profile\\config.bin"), stored_counter(1));
+    EXPECT_EQ(host({"run", "0"}).out, std::vector<std::string>{"console: count: 2"});
+    EXPECT_EQ(scratch.read("profile\\config.bin"), stored_counter(2));
+    EXPECT_EQ(host({"info"}).exit_code, 0u);
+    EXPECT_EQ(scratch.read("profile\\config.bin"), stored_counter(2)) << "written back unchanged";
+}
+
+TEST_F(host_command_line_test, a_configuration_that_cannot_be_saved_keeps_the_previous_file) {
+    ASSERT_EQ(host({"run", "0"}).exit_code, 0u);
+    const host_run run = host({"run", "2"});
+    EXPECT_EQ(run.exit_code, 1u);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_EQ(run.err[0], "host: the counter cannot be written");
+    EXPECT_EQ(scratch.read("profile\\config.bin"), stored_counter(1));
+    EXPECT_FALSE(scratch.exists("profile\\config.bin.new"));
+}
+
+TEST_F(host_command_line_test, a_stored_configuration_that_cannot_be_read_stops_the_host_and_stays) {
+    const std::string broken = stored_counter(5).substr(0, 18);  // ends inside the length
+    std::filesystem::create_directories(std::filesystem::path(profile()));
+    scratch.write("profile\\config.bin", broken);
+    const host_run run = host({"run", "0"});
+    EXPECT_EQ(run.exit_code, 2u);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_NE(run.err[0].find("config.bin cannot be read"), std::string::npos) << run.err[0];
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(scratch.read("profile\\config.bin"), broken);
+}
+
+}  // namespace
