@@ -226,12 +226,23 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
 const command_registrar registrar({
     "prefs",
     "prefs ACTION...",
-    "  Opens the component's preferences page and works it as a user would, one action after\n"
-    "  the other: new, select N, remove, up, down, label TEXT, path TEXT, pattern TEXT,\n"
-    "  filter TEXT, minimize on|off, wait on|off, reload on|off, threads up|down,\n"
-    "  browse FILE (the file dialog answers FILE), browse-cancel (it is cancelled),\n"
-    "  show (prints the page: rows, selection, fields, boxes and buttons), hold (keeps the\n"
-    "  window open until it is closed). A disabled button ignores its click.\n",
+    "    Opens the component's preferences page in a window and works it as a user would,\n"
+    "    one action after the other, then closes it; the configuration is saved at exit.\n"
+    "      new | remove | up | down          click New, Remove, Move up or Move down\n"
+    "      select N                          click row N (0-based) of the list\n"
+    "      label|path|pattern|filter TEXT    type TEXT into that field in place of its text\n"
+    "      minimize|wait|reload on|off       tick or clear that box\n"
+    "      threads up|down                   click an arrow of the thread count\n"
+    "      browse FILE                       click \"...\" and choose FILE in the file dialog\n"
+    "      browse-cancel                     click \"...\" and cancel the file dialog\n"
+    "      show                              print the page, one item a line (below)\n"
+    "      hold                              keep the window open until it is closed\n"
+    "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
+    "    missing argument, no such row) changes nothing: exit status 2. show prints\n"
+    "    rows: N, then row I: LABEL for each, selected: I or none, label:, path:, threads:,\n"
+    "    pattern: and filter: with the text shown, minimize:, wait: and reload: with\n"
+    "    checked|unchecked and enabled|disabled, then new:, remove:, up:, down: and\n"
+    "    browse: with enabled|disabled.\n",
     &run_prefs,
 });
 
