@@ -5,6 +5,7 @@
 #include "sdk/componentversion.h"
 #include "sdk/core_api.h"
 #include "ui/contextmenu_item_quillet.h"
+#include "ui/preferences_page_quillet.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
 
 cfg_service_list cfg_service_properties_list(guid_cfg_service_list);
 
-// Second: the preferences page's factory, service_factory_single_t<preferences_page_quillet>.
+static service_factory_single_t<preferences_page_quillet> g_preferences_page_factory;
 
 static contextmenu_item_factory_t<contextmenu_item_quillet> g_contextmenu_item_factory;
 static service_factory_single_t<componentversion_myimpl> g_componentversion_factory;

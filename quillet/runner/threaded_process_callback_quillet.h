@@ -31,8 +31,6 @@ public:
     // What the workers share while the run goes on.
     const service_properties& service() const { return m_service; }
     const group_list& groups() const { return *m_groups; }
-    const group_list_ptr& groups_share() const { return m_groups; }
-    uint32_t service_index() const { return m_service_index; }
     // The next group that nobody has taken yet; false when none is left.
     bool take_group(uint32_t& index);
     abort_callback& abort_state() const { return *m_abort_state; }
@@ -40,15 +38,14 @@ public:
     void count_done();
     // Appends the pieces as one text; a failure to append is dropped.
     void append_message(std::initializer_list<std::string_view> pieces) noexcept;
-    const pfc::string8& messages() const { return m_messages; }
 
 private:
     void start_workers(uint32_t count);
 
     group_list_ptr m_groups;
     uint32_t m_next_group = 0;
-    uint32_t m_service_index;
-    service_properties m_service;
+    uint32_t m_service_index;      // where the service stood when the run was asked for
+    service_properties m_service;  // what every setting of the run is read from
     uint32_t m_group_count = 0;
     uint32_t m_done_count = 0;
     abort_callback* m_abort_state = nullptr;

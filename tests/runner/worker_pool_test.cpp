@@ -46,7 +46,6 @@ public:
     }
     ~affinity_scope() { SetProcessAffinityMask(GetCurrentProcess(), m_saved); }
     bool applied() const { return m_applied; }
-    DWORD_PTR saved() const { return m_saved; }
 
 private:
     DWORD_PTR m_saved = 0;
@@ -78,14 +77,19 @@ TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_
 }
 
 TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
-    test_host::set_library(
-        album_library({{"--wait-file \"" + signal_path("go") + "\""}, {"--wait-file \"" + signal_path("go") + "\""}}));
+    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
+    test_host::set_library(album_library({{wait}, {wait}}));
     run_service(probe_service(group_command(log_path()), 4, 1), test_host::all_tracks());
+    // Both programs wait for the signal, so both run at once before it is given.
     wait_for_starts(2);
     create_signal("go");
     test_host::wait_idle();
     const std::vector<probe_entry> log = read_log();
-    EXPECT_EQ(log.size(), 4u);
+    std::vector<std::string> started = start_command_lines(log);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{probe_command(log_path(), wait + " 0"),
+                                                 probe_command(log_path(), wait + " 1")}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const probe_entry& e) { return e.kind == "end"; }), 2);
     EXPECT_TRUE(all_started_before_any_ended(log));
     EXPECT_TRUE(take_messages().empty());
 }
