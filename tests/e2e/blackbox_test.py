@@ -9,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 
 BIN = WINE_RUN = WORK = None
@@ -43,11 +44,16 @@ class Host:
     def __call__(self, *args, expect=0):
         command = [WINE_RUN, os.path.join(BIN, "host.exe"), "--profile", windows_path(self.profile),
                    "--library", windows_path(self.library), *args]
-        done = subprocess.run(command, capture_output=True, text=True, encoding="utf-8", timeout=300)
-        if done.returncode != expect:
-            raise AssertionError(f"host.exe {' '.join(args)} exited {done.returncode}, expected {expect}\n"
-                                 f"stdout:\n{done.stdout}\nstderr:\n{done.stderr}")
-        return [line for line in done.stdout.replace("\r\n", "\n").split("\n") if line]
+        # Files, not pipes: a wineserver started by this run would hold a pipe open long after
+        # host.exe has ended.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = subprocess.run(command, stdout=out, stderr=err, timeout=300).returncode
+            out.seek(0), err.seek(0)
+            stdout, stderr = out.read().decode("utf-8"), err.read().decode("utf-8")
+        if status != expect:
+            raise AssertionError(f"host.exe {' '.join(args)} exited {status}, expected {expect}\n"
+                                 f"stdout:\n{stdout}\nstderr:\n{stderr}")
+        return [line for line in stdout.replace("\r\n", "\n").split("\n") if line]
 
     def probe(self, *options):
         """A Path pattern that runs probe.exe with these options over the group's files."""
