@@ -7,7 +7,6 @@
 // clang-format on
 
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,7 +109,7 @@ std::vector<action> parse_actions(const std::vector<std::string>& words) {
         }
         if (a.word == "minimize" || a.word == "wait" || a.word == "reload") expect_one_of(a, "on", "off");
         if (a.word == "threads") expect_one_of(a, "up", "down");
-        if (a.word == "select") parse_count(a.argument, "prefs: select's row");
+        if (a.word == "select") parse_count(a.argument, "prefs: select row");
         actions.push_back(a);
     }
     return actions;
@@ -167,7 +166,7 @@ void perform(const action& a, const page_controls& c, const preferences_window& 
     if (w == "new") {
         control_driver::click(c.new_button);
     } else if (w == "select") {
-        const size_t row = parse_count(a.argument, "prefs: select's row");
+        const size_t row = parse_count(a.argument, "prefs: select row");
         const size_t rows = control_driver::row_texts(c.list).size();
         if (row >= rows) {
             throw usage_error("prefs: select " + a.argument + ": the page has " + std::to_string(rows) + " rows");

@@ -25,9 +25,12 @@ class Profile:
         os.makedirs(self.dir)
         self.config = os.path.join(self.dir, "config.bin")
 
-    def host(self, *args, expect=0):
+    def host(self, *args, expect=0, library=None):
         command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
-                   "--profile", windows_path(self.dir), *args]
+                   "--profile", windows_path(self.dir)]
+        if library:
+            command += ["--library", windows_path(library)]
+        command += args
         # Files, not pipes: a wineserver that this run starts keeps a pipe open for seconds.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             done = subprocess.run(command, stdout=out, stderr=err, timeout=300)
@@ -93,9 +96,27 @@ class PrefsCommand(unittest.TestCase):
             fields=["Checker", "", "1", DEFAULT_PATTERN, "genre IS rock"], boxes="x--", reload_enabled=False, enabled="RU"))
         self.assertEqual(profile.prefs("select", "1", "show")[8:10], ["pattern: %artist%", "filter:"])
 
-        menu = profile.host("menu")
-        self.assertEqual(menu[0], "Velmarin")
-        self.assertEqual([line.split("\t")[0] for line in menu[1:]], ["Album playlist", "Third", "Checker"])
+    def test_a_service_made_on_the_page_runs_from_the_menu_after_a_restart(self):
+        profile = Profile("run")
+        library = os.path.join(profile.dir, "library.tsv")
+        with open(library, "w", encoding="utf-8", newline="") as f:
+            f.write("location\tartist\talbum\tdate\n"
+                    "file://C:\\Music\\B\\01.flac\tBand\tSecond\t2001\n"
+                    "file://C:\\Music\\A\\01.flac\tArtist\tFirst\t1999\n"
+                    "file://C:\\Music\\A\\02.flac\tArtist\tFirst\t1999\n")
+        log = os.path.join(profile.dir, "probe.log")
+        profile.prefs("new", "label", "Unused", "new", "label", "Album probe",
+                      "path", f"probe.exe --log {windows_path(log)} %path_group%", "wait", "on")
+
+        menu = profile.host("menu", library=library)
+        self.assertEqual([line.split("\t")[0] for line in menu], ["Velmarin", "Unused", "Album probe"])
+        profile.host("run", "1", library=library)
+
+        with open(log, encoding="utf-8") as f:
+            launched = sorted(line.rstrip("\n").split("\t")[4] for line in f if line.startswith("start\t"))
+        prefix = f"probe.exe --log {windows_path(log)} "
+        self.assertEqual(launched, [prefix + '"C:\\Music\\A\\01.flac" "C:\\Music\\A\\02.flac"',
+                                    prefix + '"C:\\Music\\B\\01.flac"'])
 
     def test_a_click_on_a_disabled_control_does_nothing(self):
         profile = Profile("disabled")
