@@ -26,7 +26,6 @@ public:
 cfg_service_list cfg_service_properties_list(guid_cfg_service_list);
 
 static service_factory_single_t<preferences_page_quillet> g_preferences_page_factory;
-
 static contextmenu_item_factory_t<contextmenu_item_quillet> g_contextmenu_item_factory;
 static service_factory_single_t<componentversion_myimpl> g_componentversion_factory;
 static service_factory_single_t<component_installation_validator_filename> g_installation_validator_factory(

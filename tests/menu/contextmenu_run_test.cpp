@@ -36,7 +36,6 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
 class contextmenu_runs : public testing::Test {
 protected:
     void SetUp() override {
-        GTEST_SKIP() << "pending: waits for the run request";
         test_host::set_library("location\ttitle\nfile://C:\\Music\\a.flac\tA\n");
         list().remove_all();
         test_host::take_events();

@@ -135,7 +135,6 @@ class HostProfile(unittest.TestCase):
         self.assertEqual(p.host("menu"), [])
         self.assertEqual(p.config(), entry(LIST_GUID, stored_list([])))
 
-    @unittest.skip("pending: waits for the run request")
     def test_stored_services_run_by_position_and_by_guid(self):
         p = Profile("runs")
         records = [stored_service(GUID_A, "First", p.probe("first")),
