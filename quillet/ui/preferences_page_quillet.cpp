@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "component/display_name.h"
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
 #include "sdk/core_api.h"
@@ -327,7 +328,7 @@ HWND preferences_page_quillet::create(HWND parent) {
                               0);
 }
 
-const char* preferences_page_quillet::get_name() { return "Velmarin"; }
+const char* preferences_page_quillet::get_name() { return display_name; }
 GUID preferences_page_quillet::get_guid() { return page_guid; }
 GUID preferences_page_quillet::get_parent_guid() { return preferences_page_guid_tools; }
 bool preferences_page_quillet::reset_query() { return false; }
