@@ -6,6 +6,7 @@
 #include "command.h"
 #include "component_config_file.h"
 #include "pfc/string_convert.h"
+#include "shared.h"
 
 namespace {
 
@@ -29,16 +30,10 @@ void give_stored_config(foobar2000_client& client, const std::vector<unsigned ch
 }  // namespace
 
 std::wstring host_program_folder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
+    pfc::string8 path;
+    uGetModuleFileName(nullptr, path);
+    const std::wstring wide = pfc::utf16_from_utf8(path.view());
+    return wide.substr(0, wide.find_last_of(L"\\/") + 1);
 }
 
 host_session::host_session(const host_options& options) {

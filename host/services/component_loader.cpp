@@ -4,6 +4,7 @@
 
 #include "pfc/string_convert.h"
 #include "service_registry.h"
+#include "shared.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ std::string system_message(DWORD code) {
 }
 
 std::string module_path(HMODULE module) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return pfc::utf8_from_utf16(path);
-        }
-        path.resize(path.size() * 2);
-    }
+    pfc::string8 path;
+    uGetModuleFileName(module, path);
+    return path.str();
 }
 
 std::string file_name_of(const std::string& path) {

@@ -32,12 +32,10 @@ void event_output::failure(std::string_view text) {
     std::string line = escape_line_ends(text);
     m_had_failures = true;
     std::lock_guard guard(m_lock);
-    if (m_sink == sink::capture) {
-        m_failures.push_back(std::move(line));
-    } else {
-        std::fprintf(stderr, "host: %s\n", line.c_str());
-        std::fflush(stderr);
-    }
+    // Printed by a test host as well, so that a failure nobody asked for is still seen.
+    std::fprintf(stderr, "host: %s\n", line.c_str());
+    std::fflush(stderr);
+    if (m_sink == sink::capture) m_failures.push_back(std::move(line));
 }
 
 void event_output::emit(std::string line) {

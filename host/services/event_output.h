@@ -13,7 +13,9 @@
 
 class event_output {
 public:
-    enum class sink { standard_streams, capture };  // host.exe prints, a test host captures
+    // host.exe prints the event lines, a test host captures them; failures are printed by both
+    // and captured by a test host.
+    enum class sink { standard_streams, capture };
     explicit event_output(sink where) : m_sink(where) {}
 
     void console(std::string_view text);

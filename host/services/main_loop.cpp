@@ -90,6 +90,8 @@ bool main_loop::is_idle() {
 }
 
 void main_loop::run_until_idle() {
+    // Another thread would wait for messages that only the main thread receives.
+    if (!is_main_thread()) throw std::logic_error("the host's loop runs on its main thread only");
     while (!is_idle()) {
         MSG message;
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);

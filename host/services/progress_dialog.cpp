@@ -14,7 +14,6 @@ namespace {
 constexpr UINT message_refresh_texts = WM_APP + 1;
 constexpr UINT message_aborting = WM_APP + 2;
 constexpr int dialog_width = 240;  // dialog units
-
 }  // namespace
 
 struct progress_dialog::job_run {

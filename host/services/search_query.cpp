@@ -56,7 +56,11 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& what) const {
-        throw exception_search_query("Invalid search query \"" + std::string(m_query) + "\": " + what);
+        // the message stays one readable line: a huge query is cut
+        constexpr size_t shown = 120;
+        const std::string query =
+            m_query.size() <= shown ? std::string(m_query) : std::string(m_query.substr(0, shown)) + "...";
+        throw exception_search_query("Invalid search query \"" + query + "\": " + what);
     }
 
     void tokenize() {
@@ -154,6 +158,14 @@ private:
 
     search_query_node parse_unary() {
         if (m_next >= m_tokens.size()) fail("a condition is missing at the end");
+        // Parsing and testing recurse once per level: refuse a depth that would exhaust the stack.
+        if (++m_depth > max_nesting) fail("NOT and parentheses are nested too deeply");
+        search_query_node node = parse_unary_at_depth();
+        --m_depth;
+        return node;
+    }
+
+    search_query_node parse_unary_at_depth() {
         if (at_keyword("NOT")) {
             ++m_next;
             search_query_node node;
@@ -226,9 +238,12 @@ private:
         return script;
     }
 
+    static constexpr size_t max_nesting = 200;
+
     std::string_view m_query;
     std::vector<token> m_tokens;
     size_t m_next = 0;
+    size_t m_depth = 0;
 };
 
 // Reads fields of one track for one test.

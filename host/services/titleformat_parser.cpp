@@ -27,6 +27,14 @@ public:
 private:
     // Reads items until the ending that context allows; nullopt on a syntax error.
     std::optional<ending> parse_items(std::vector<titleformat_node>& items, context where) {
+        if (m_depth >= max_nesting) return std::nullopt;
+        ++m_depth;
+        const auto end = parse_items_at_depth(items, where);
+        --m_depth;
+        return end;
+    }
+
+    std::optional<ending> parse_items_at_depth(std::vector<titleformat_node>& items, context where) {
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             switch (c) {
@@ -158,8 +166,13 @@ private:
         items.push_back(std::move(literal));
     }
 
+    // Compiling and evaluating recurse once per level: a deeper pattern is refused rather
+    // than allowed to exhaust a thread's stack.
+    static constexpr size_t max_nesting = 200;
+
     std::string_view m_text;
     size_t m_pos = 0;
+    size_t m_depth = 0;
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ public:
     metadb_handle_ptr track(size_t row) const;
     metadb_handle_list_t all() const;
     // Re-reads these tracks' fields from the library file (from the last text when loaded from
-    // text); a track no longer present keeps its fields.
+    // text), matching rows by location and subsong; a track no longer present keeps its fields.
+    // Other threads may format the tracks meanwhile. Throws library_error.
     void reload(metadb_handle_list_cref tracks);
 
 private:

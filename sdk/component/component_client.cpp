@@ -9,8 +9,12 @@ class component_client final : public foobar2000_client {
 public:
     uint32_t get_version() override { return foobar2000_client_version; }
     service_factory_base* get_service_list() override { return service_factory_base::__internal__list; }
-    void get_config(stream_writer* stream, abort_callback& abort) override { cfg_var_envelope::write_all(stream, abort); }
-    void set_config(stream_reader* stream, abort_callback& abort) override { cfg_var_envelope::read_all(stream, abort); }
+    void get_config(stream_writer* stream, abort_callback& abort) override {
+        cfg_var_envelope::write_all(stream, abort);
+    }
+    void set_config(stream_reader* stream, abort_callback& abort) override {
+        cfg_var_envelope::read_all(stream, abort);
+    }
     void set_library_path(const char* full_path, const char* file_name) override {
         library_state::set_library_path(full_path, file_name);
     }

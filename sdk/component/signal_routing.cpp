@@ -27,7 +27,8 @@ void turn_off_abort_report() {
 
 struct signal_routing {
     signal_routing() {
-        for (int signal_number : {SIGINT, SIGTERM, SIGBREAK, SIGABRT}) std::signal(signal_number, raise_signal_exception);
+        for (int signal_number : {SIGINT, SIGTERM, SIGBREAK, SIGABRT})
+            std::signal(signal_number, raise_signal_exception);
         turn_off_abort_report();
     }
 } g_signal_routing;

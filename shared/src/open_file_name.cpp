@@ -1,5 +1,8 @@
+// The dialog header needs the Windows types first.
+// clang-format off
 #include <windows.h>
 #include <commdlg.h>
+// clang-format on
 
 #include <deque>
 #include <mutex>

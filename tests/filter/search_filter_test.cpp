@@ -114,6 +114,19 @@ TEST_F(search_filter_test, text_that_is_no_query_is_refused) {
         {"title IS \"abc", "a quote is not closed"},
     };
     auto filters = standard_api_create_t<search_filter_manager>();
+    EXPECT_TRUE(filters->create((std::string(100, '(') + "ALL" + std::string(100, ')')).c_str()).is_valid());
+    for (const std::string& deep : {std::string(100000, '(') + "ALL", [] {
+                                        std::string nots;
+                                        for (int i = 0; i < 100000; ++i) nots += "NOT ";
+                                        return nots + "ALL";
+                                    }()}) {
+        try {
+            filters->create(deep.c_str());
+            ADD_FAILURE() << "accepted a query nested 100000 deep";
+        } catch (const exception_search_query& error) {
+            EXPECT_NE(std::string(error.what()).find(": NOT and parentheses are nested too deeply"), std::string::npos);
+        }
+    }
     for (const auto& c : cases) {
         try {
             filters->create(c.query);

@@ -130,6 +130,10 @@ TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_wai
         {{"run", "1", "--abort-after", "1"},
          {"popup: Test job: 1 steps, aborted\\n",
           "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\B\\02.flac"}},
+        {{"run", "1", "--select", "artist HAS bet"},
+         {"popup: Test job: 1 steps\\n", "reload: 1: file://C:\\Music\\B\\02.flac"}},
+        {{"run", "1", "--tracks", "0,1,0", "--select", "artist IS alpha"},
+         {"popup: Test job: 2 steps\\n", "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\A\\01.flac"}},
         {{"run", "{00000000-0000-0000-0000-000000000000}"}, {}},
     };
     for (const case_t& c : cases) {
@@ -139,6 +143,14 @@ TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_wai
         EXPECT_EQ(run.out, c.out) << shown;
         EXPECT_TRUE(run.err.empty()) << shown;
     }
+}
+
+TEST_F(host_command_line_test, a_query_that_the_host_rejects_is_a_usage_error) {
+    const host_run run = host({"run", "1", "--select", "artist HAS"});
+    EXPECT_EQ(run.exit_code, 2u);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_EQ(run.err[0].rfind("host: bad query \"artist HAS\"", 0), 0u) << run.err[0];
+    EXPECT_TRUE(run.out.empty());
 }
 
 TEST_F(host_command_line_test, a_run_without_library_has_no_tracks) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "pfc/string_convert.h"
+#include "shared.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ std::string file_text(const std::filesystem::path& path) {
 }  // namespace
 
 std::string program_folder() {
-    wchar_t path[MAX_PATH];
-    const std::wstring full(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
-    return pfc::utf8_from_utf16(full.substr(0, full.find_last_of(L"\\/") + 1));
+    pfc::string8 path;
+    uGetModuleFileName(nullptr, path);
+    return path.str().substr(0, path.str().find_last_of("\\/") + 1);
 }
 
 host_run run_host(const std::vector<std::string>& arguments) {

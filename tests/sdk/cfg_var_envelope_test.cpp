@@ -18,11 +18,11 @@ constexpr GUID guid_unknown = {0x1d8c7a10, 0x5b3e, 0x4c11, {0x9a, 0xff, 0x10, 0x
 
 // How a variable takes its stored value.
 enum class reading {
-    whole,                   // everything up to the end of its reader
-    first_byte_only,         // one byte, leaving the rest unread
-    data_error_after_one,    // one byte, then exception_io_data
-    beyond_its_length,       // an exact read of one byte more than it has
-    other_error,             // std::runtime_error
+    whole,                 // everything up to the end of its reader
+    first_byte_only,       // one byte, leaving the rest unread
+    data_error_after_one,  // one byte, then exception_io_data
+    beyond_its_length,     // an exact read of one byte more than it has
+    other_error,           // std::runtime_error
 };
 
 class test_variable final : public cfg_var {
@@ -57,7 +57,8 @@ public:
                 got = all;
                 return;
             }
-            case reading::other_error: throw std::runtime_error("not a data error");
+            case reading::other_error:
+                throw std::runtime_error("not a data error");
         }
     }
 
@@ -131,8 +132,12 @@ TEST(cfg_var_envelope, reading) {
         {"reading past its length swallowed", first + second, reading::beyond_its_length, outcome::ok, {""}, {"2nd"}},
         {"empty stream", "", reading::whole, outcome::ok, {}, {}},
         {"short tail is the end", first + std::string(15, '\x7f'), reading::whole, outcome::ok, {"first value"}, {}},
-        {"tail of a whole GUID cut in its length", first + second.substr(0, 18), reading::whole, outcome::truncation,
-         {"first value"}, {}},
+        {"tail of a whole GUID cut in its length",
+         first + second.substr(0, 18),
+         reading::whole,
+         outcome::truncation,
+         {"first value"},
+         {}},
         {"payload cut by the end", first + second.substr(0, 21), reading::whole, outcome::ok, {"first value"}, {"2"}},
         {"other error ends the read", first + second, reading::other_error, outcome::other_error, {""}, {}},
     };

@@ -1,4 +1,6 @@
 // The client object that the component's entry point gives the host.
+#include "sdk/component_client.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "scoped_host_api.h"
 #include "sdk/cfg_var.h"
-#include "sdk/component_client.h"
 #include "sdk/console.h"
 #include "sdk/core_api.h"
 

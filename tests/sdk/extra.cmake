@@ -4,5 +4,3 @@ set_target_properties(test_sdk_module PROPERTIES PREFIX "")
 target_include_directories(test_sdk_module PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(test_sdk_module PRIVATE sdk)
 target_link_libraries(test_sdk PRIVATE test_sdk_module)
-# Directly, so that objects nothing refers to (the signal routing) are linked too.
-target_link_libraries(test_sdk PRIVATE sdk_component)

@@ -1,11 +1,12 @@
 // Display paths: the first file system that takes a location converts it, else it stays.
+#include "sdk/filesystem.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "scoped_host_api.h"
-#include "sdk/filesystem.h"
 #include "shared.h"
 
 namespace {
@@ -47,10 +48,8 @@ TEST(filesystem, display_path_of_a_location) {
         const char* display;
     };
     for (const row& r : {row{"file://C:\\Music\\A\\01.flac", "C:\\Music\\A\\01.flac"},
-                         row{"unpack://C:\\a.zip|01.flac", "inside C:\\a.zip|01.flac"},
-                         row{"broken://x", "broken://x"},
-                         row{"http://radio/stream", "http://radio/stream"},
-                         row{"", ""}}) {
+                         row{"unpack://C:\\a.zip|01.flac", "inside C:\\a.zip|01.flac"}, row{"broken://x", "broken://x"},
+                         row{"http://radio/stream", "http://radio/stream"}, row{"", ""}}) {
         pfc::string8 out("old");
         filesystem::g_get_display_path(r.location, out);
         EXPECT_EQ(out.str(), r.display) << r.location;

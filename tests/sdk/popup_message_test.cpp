@@ -1,10 +1,11 @@
 // Message windows go to the host's one popup service.
+#include "sdk/popup_message.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "scoped_host_api.h"
-#include "sdk/popup_message.h"
 
 namespace {
 
@@ -25,8 +26,13 @@ TEST(popup_message, shows_text_title_and_icon) {
     auto popup = fb2k_service_new<recording_popup>();
     registry->add(popup_message::class_guid, popup);
     popup_message::g_show("No input items.\n", "Velmarin");
-    popup_message::g_show("Gr\xC3\xBC\xC3\x9F" "e", "Velmarin", popup_message::icon_error);
-    EXPECT_EQ(popup->shown, "Velmarin|No input items.\n|0;Velmarin|Gr\xC3\xBC\xC3\x9F" "e|1;");
+    popup_message::g_show(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e",
+        "Velmarin", popup_message::icon_error);
+    EXPECT_EQ(popup->shown,
+              "Velmarin|No input items.\n|0;Velmarin|Gr\xC3\xBC\xC3\x9F"
+              "e|1;");
 }
 
 TEST(popup_message, missing_service_is_an_error) {

@@ -50,7 +50,8 @@ TEST(service_lookup, single_lookup_needs_exactly_one_service) {
     for (const row& r : {row{-1, "Service not found"}, row{0, "Service not found"}, row{1, ""},
                          row{2, "Service duplicated"}, row{3, "Service duplicated"}}) {
         service_registry registry;
-        for (int i = 0; i < r.services; ++i) registry.add(genrand_service::class_guid, fb2k_service_new<fixed_genrand>(7));
+        for (int i = 0; i < r.services; ++i)
+            registry.add(genrand_service::class_guid, fb2k_service_new<fixed_genrand>(7));
         scoped_host_api scope(r.services < 0 ? nullptr : &registry);
         EXPECT_EQ(failure_of_single_lookup(), r.failure) << r.services << " services";
     }
@@ -78,7 +79,8 @@ TEST(service_lookup, single_lookup_gives_the_registered_instance) {
 
 TEST(service_lookup, enumeration_visits_every_service_in_registration_order) {
     test_registry registry;
-    for (uint32_t value : {5u, 6u, 7u}) registry->add(genrand_service::class_guid, fb2k_service_new<fixed_genrand>(value));
+    for (uint32_t value : {5u, 6u, 7u})
+        registry->add(genrand_service::class_guid, fb2k_service_new<fixed_genrand>(value));
     std::string seen;
     service_enum_t<genrand_service> services;
     for (genrand_service::ptr service; services.next(service);) seen += std::to_string(service->genrand(10));

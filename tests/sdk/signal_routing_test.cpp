@@ -1,7 +1,6 @@
 // Run-time signals arrive as the component's structured exception, in a fresh process whose
 // static initialisation routed them.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <csignal>

@@ -1,10 +1,11 @@
 // Byte streams: exact reads, the end of a stream, limits, skipping, writing, abort.
+#include "sdk/stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sdk/stream.h"
 #include "test_abort.h"
 
 namespace {
@@ -78,8 +79,8 @@ TEST(stream, limited_reader_ends_at_its_limit_and_leaves_the_rest) {
         std::string through_limit;
         std::string left_in_base;
     };
-    for (const row& r : {row{0, "", "0123456789"}, row{4, "0123", "456789"}, row{10, "0123456789", ""},
-                         row{15, "0123456789", ""}}) {
+    for (const row& r :
+         {row{0, "", "0123456789"}, row{4, "0123", "456789"}, row{10, "0123456789", ""}, row{15, "0123456789", ""}}) {
         stream_reader_memblock_ref base(ten_bytes.data(), ten_bytes.size());
         stream_reader_limited_ref limited(base, r.limit);
         EXPECT_EQ(read_some(limited, 3) + read_some(limited, 100), r.through_limit) << r.limit;

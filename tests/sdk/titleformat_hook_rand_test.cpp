@@ -1,11 +1,12 @@
 // $rand during a sort: its argument, its bound, and what it leaves to the caller's hook.
+#include "sdk/titleformat_hook_rand.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "scoped_host_api.h"
-#include "sdk/titleformat_hook_rand.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ public:
         found = true;
         return true;
     }
-    bool process_function(titleformat_text_out* out, const char* name, size_t length,
-                          titleformat_hook_function_params*, bool& found) override {
+    bool process_function(titleformat_text_out* out, const char* name, size_t length, titleformat_hook_function_params*,
+                          bool& found) override {
         if (!pfc::stricmp_ascii_equal(name, length, "random")) return false;
         out->write(titleformat_inputtypes_generic, "caller's");
         found = true;
@@ -125,9 +126,9 @@ TEST(titleformat_hook_rand, name_ignores_case_and_other_names_go_to_the_caller) 
         bool handled;
         std::string text;
     };
-    for (const row& r : {row{&chained, "RAND", true, "2"}, row{&chained, "Rand", true, "2"},
-                         row{&chained, "random", true, "caller's"}, row{&alone, "random", false, ""},
-                         row{&chained, "ran", false, ""}, row{&alone, "rand", true, "2"}}) {
+    for (const row& r :
+         {row{&chained, "RAND", true, "2"}, row{&chained, "Rand", true, "2"}, row{&chained, "random", true, "caller's"},
+          row{&alone, "random", false, ""}, row{&chained, "ran", false, ""}, row{&alone, "rand", true, "2"}}) {
         const call_result result = call_function(*r.hook, r.name, {"3"});
         EXPECT_EQ(result.handled, r.handled) << r.name;
         EXPECT_EQ(result.text, r.text) << r.name;

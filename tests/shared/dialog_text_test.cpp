@@ -15,8 +15,9 @@ const char* const texts[] = {
     "",
     "plain",
     "\"C:\\Program Files\\Tool\\tool.exe\" %path_group%",
-    "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE2\x99\xAB",  // Grüße — ♫
-    "\xF0\x9D\x84\x9E clef",                            // a pair of UTF-16 surrogates
+    "Gr\xC3\xBC\xC3\x9F"
+    "e \xE2\x80\x94 \xE2\x99\xAB",  // Grüße — ♫
+    "\xF0\x9D\x84\x9E clef",        // a pair of UTF-16 surrogates
 };
 
 std::wstring window_text(HWND item) {
@@ -49,7 +50,9 @@ TEST(dialog_text, message_carries_the_text_as_utf16) {
     }
     uSendDlgItemMessageText(window.get(), edit_id, WM_SETTEXT, 0, "Gr\xC3\xBC");
     SendMessageW(edit, EM_SETSEL, 3, 3);
-    uSendDlgItemMessageText(window.get(), edit_id, EM_REPLACESEL, FALSE, "\xC3\x9F" "e");
+    uSendDlgItemMessageText(window.get(), edit_id, EM_REPLACESEL, FALSE,
+                            "\xC3\x9F"
+                            "e");
     EXPECT_EQ(window_text(edit), L"Gr\u00FC\u00DFe");
 }
 

@@ -21,9 +21,10 @@ TEST(stricmp_utf8, equality_ignores_letter_case_beyond_ascii) {
         {"", "", true},
         {"ABBA", "Abba", true},
         {"%Path_Group%", "%path_group%", true},
-        {"\xC3\x89lan", "\xC3\xA9lan", true},                          // Élan / élan
+        {"\xC3\x89lan", "\xC3\xA9lan", true},                            // Élan / élan
         {"\xC3\x84\xC3\x96\xC3\x9C", "\xC3\xA4\xC3\xB6\xC3\xBC", true},  // ÄÖÜ / äöü
-        {"\xCE\xA9\xCE\x9C\xCE\x95\xCE\x93\xCE\x91", "\xCF\x89\xCE\xBC\xCE\xB5\xCE\xB3\xCE\xB1", true},  // ΩΜΕΓΑ / ωμεγα
+        {"\xCE\xA9\xCE\x9C\xCE\x95\xCE\x93\xCE\x91", "\xCF\x89\xCE\xBC\xCE\xB5\xCE\xB3\xCE\xB1",
+         true},                                                          // ΩΜΕΓΑ / ωμεγα
         {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8", true},  // ПРИ / при
         {"\xF0\x9D\x84\x9E clef", "\xF0\x9D\x84\x9E CLEF", true},        // outside the basic plane
         {"\xFF\xFE", "\xFF\xFE", true},                                  // malformed, but the same bytes
@@ -73,7 +74,7 @@ TEST(stricmp_utf8, lengths_bound_the_texts) {
         {"ABCdef", 3, "abcxyz", 3, 0},
         {"ABCdef", 4, "abcxyz", 4, -1},
         {"abc", pfc::infinite_size, "ABC", 3, 0},
-        {"ab\0zz", 5, "AB", 2, 0},  // a zero byte ends the text
+        {"ab\0zz", 5, "AB", 2, 0},           // a zero byte ends the text
         {"\xC3\x89", 1, "\xC3\xA9", 1, 0},   // both cut inside the same sequence
         {"\xC3\x89", 2, "\xC3\xA9", 1, -1},  // a whole letter before a broken sequence
         {"", 0, "x", 0, 0},

@@ -125,6 +125,20 @@ TEST_F(titleformat_test, unbalanced_patterns_do_not_compile) {
     EXPECT_TRUE(out.is_valid());
 }
 
+TEST_F(titleformat_test, nesting_is_refused_before_it_exhausts_the_stack) {
+    const auto nested = [](size_t depth, const char* open, const char* close) {
+        std::string pattern;
+        for (size_t i = 0; i < depth; ++i) pattern += open;
+        pattern += "%artist%";
+        for (size_t i = 0; i < depth; ++i) pattern += close;
+        return pattern;
+    };
+    EXPECT_EQ(format(0, nested(100, "[", "]").c_str()).first, "ABBA");
+    EXPECT_EQ(format(0, nested(100, "$lower(", ")").c_str()).first, "abba");
+    for (const auto& [open, close] : {std::pair{"[", "]"}, {"$if2(", ",x)"}, {"(", ")"}})
+        EXPECT_FALSE(compile_titleformat(nested(100000, open, close)).is_valid()) << open;
+}
+
 TEST_F(titleformat_test, an_unreadable_track_does_not_format) {
     titleformat_object::ptr script = compile_titleformat("%artist%");
     pfc::string8 out;

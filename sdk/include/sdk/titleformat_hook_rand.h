@@ -19,7 +19,8 @@ private:
 
 class titleformat_hook_rand final : public titleformat_hook {
 public:
-    titleformat_hook_rand(sort_random_source& random, titleformat_hook* chained) : m_random(random), m_chained(chained) {}
+    titleformat_hook_rand(sort_random_source& random, titleformat_hook* chained)
+        : m_random(random), m_chained(chained) {}
 
     bool process_field(titleformat_text_out* out, const char* name, size_t name_length, bool& found) override;
     // $rand(N): 0 to N-1 (0 when N is 0); with any other argument count: below 4294967295.

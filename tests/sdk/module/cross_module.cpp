@@ -7,9 +7,12 @@
 
 void cross_module_throw(cross_module_failure failure) {
     switch (failure) {
-        case cross_module_failure::io_data_truncation: throw exception_io_data_truncation();
-        case cross_module_failure::service_not_found: throw exception_service_not_found();
-        case cross_module_failure::aborted: throw exception_aborted();
+        case cross_module_failure::io_data_truncation:
+            throw exception_io_data_truncation();
+        case cross_module_failure::service_not_found:
+            throw exception_service_not_found();
+        case cross_module_failure::aborted:
+            throw exception_aborted();
     }
 }
 

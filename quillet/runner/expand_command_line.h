@@ -1,0 +1,11 @@
+#pragma once
+// The command line of one group: the service's compiled path pattern, evaluated against the
+// group's first track with %path_group% and %group_index% supplied.
+#include <cstdint>
+
+#include "pfc/string.h"
+#include "sdk/metadb_handle.h"
+
+// False when the host could not evaluate the pattern (or the group is empty).
+bool expand_command_line(const titleformat_object::ptr& script, metadb_handle_list_cref group, uint32_t group_index,
+                         pfc::string_base& command_line);

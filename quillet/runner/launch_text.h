@@ -1,0 +1,9 @@
+#pragma once
+// The command line as CreateProcessW wants it: UTF-16 in a buffer of the caller's own, since
+// process creation may write into it.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Zero-terminated. Nothing for malformed UTF-8: cutting it short would launch another command.
+std::optional<std::vector<wchar_t>> make_launch_text(std::string_view command_line);

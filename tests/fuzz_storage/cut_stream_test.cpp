@@ -1,0 +1,85 @@
+// A stored list cut short at every byte: the read fails as damaged data, the list is left
+// empty (records read before the cut included), and the values around it in the stored
+// configuration are still read.
+#include <gtest/gtest.h>
+
+#include "../storage/memory_streams.h"
+#include "stored_list_samples.h"
+
+namespace {
+
+void fill_with_stale_records() {
+    cfg_service_properties_list.remove_all();
+    for (int i = 0; i < 5; ++i) cfg_service_properties_list.add_item(service_properties());
+}
+
+class cut_stream : public testing::Test {
+protected:
+    void TearDown() override { cfg_service_properties_list.remove_all(); }
+};
+
+TEST_F(cut_stream, every_cut_of_three_records_leaves_the_list_empty) {
+    const std::vector<service_properties> records = three_services();
+    std::vector<service_properties> records_without_reload = records;
+    for (service_properties& r : records_without_reload) r.reload_info = 0;
+    const struct {
+        const char* version;
+        std::string whole;
+        const std::vector<service_properties>& read_back;
+    } cases[] = {
+        {"2", stored_value_of(records), records},
+        {"1", stored_value_v1_of(records), records_without_reload},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        for (size_t cut = 0; cut < c.whole.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            fill_with_stale_records();
+            memory_reader reader(c.whole.substr(0, cut));
+            abort_callback_dummy abort;
+            EXPECT_THROW(cfg_service_properties_list.set_data_raw(&reader, cut, abort), exception_io_data_truncation);
+            ASSERT_EQ(cfg_service_properties_list.get_count(), 0u);
+        }
+        fill_with_stale_records();
+        ASSERT_EQ(read_into_list(c.whole), read_outcome::read);
+        EXPECT_TRUE(same_records(c.read_back));
+    }
+}
+
+// The cut value stands between two others in the stored configuration; its entry's length
+// says where it ends, so the value behind it is found as if nothing had happened.
+TEST_F(cut_stream, a_cut_list_inside_the_configuration_costs_no_other_value) {
+    const std::string whole = stored_value_of(three_services());
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        fill_with_stale_records();
+        g_before.value = g_after.value = "stale";
+        EXPECT_NO_THROW(give_configuration(configuration_entry(g_before.guid(), "before") +
+                                           configuration_entry(list_guid(), whole.substr(0, cut)) +
+                                           configuration_entry(g_after.guid(), "after \xE2\x82\xAC")));
+        EXPECT_EQ(g_before.value, "before");
+        EXPECT_EQ(g_after.value, "after \xE2\x82\xAC");
+        ASSERT_EQ(cfg_service_properties_list.get_count(), cut == whole.size() ? 3u : 0u);
+    }
+    EXPECT_TRUE(same_records(three_services()));
+}
+
+// A string longer than what is read at once, cut around the steps of its reading.
+TEST_F(cut_stream, a_long_string_cut_around_its_reading_steps) {
+    std::vector<service_properties> records = three_services();
+    records[1].filter = std::string(200000, 'f');
+    const std::string whole = stored_value_of(records);
+    const size_t text_start = whole.find(std::string(16, 'f'));
+    for (size_t into_text : {0u, 1u, 65535u, 65536u, 65537u, 131071u, 131072u, 131073u, 199999u, 200000u}) {
+        SCOPED_TRACE(into_text);
+        fill_with_stale_records();
+        const size_t cut = text_start + into_text;
+        const read_outcome got = read_into_list(whole.substr(0, cut));
+        EXPECT_EQ(got, read_outcome::data_error);
+        EXPECT_EQ(cfg_service_properties_list.get_count(), 0u);
+    }
+    EXPECT_EQ(read_into_list(whole), read_outcome::read);
+    EXPECT_TRUE(same_records(records));
+}
+
+}  // namespace

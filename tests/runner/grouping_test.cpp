@@ -1,0 +1,144 @@
+// From a selection to groups: observed through the info reload, which covers every group of a
+// run even when no program could be started.
+#include <windows.h>
+
+#include "config/cfg_service_list.h"
+#include "run_fixture.h"
+#include "runner/start_group_run.h"
+#include "test_host.h"
+
+namespace {
+
+const char* const library =
+    "location\tartist\talbum\tdate\ttag\tunreadable\n"
+    "file://C:\\M\\a10\\1.flac\tArtist 10\tX\t2000\tkeep\t0\n"  // 0
+    "file://C:\\M\\a9\\2.flac\tArtist 9\tX\t2000\tkeep\t0\n"    // 1
+    "file://C:\\M\\a9\\1.flac\tArtist 9\tX\t2000\tdrop\t0\n"    // 2
+    "file://C:\\M\\abba\\1.flac\tABBA\tGold\t1992\tkeep\t0\n"   // 3
+    "file://C:\\M\\abba\\2.flac\tAbba\tGold\t1992\tkeep\t0\n"   // 4
+    "file://A:\\first.flac\tZed\tA\t1980\tkeep\t0\n"            // 5
+    "file://B:\\middle.flac\tZed\tA|B\t1980\tdrop\t0\n"         // 6
+    "file://C:\\last.flac\tZed\tA\t1980\tkeep\t0\n"             // 7
+    "file://C:\\M\\a9\\3.flac\tArtist 9\tX\t2000\tkeep\t1\n";   // 8: cannot be formatted
+
+const char* const locations[] = {
+    "file://C:\\M\\a10\\1.flac",  "file://C:\\M\\a9\\2.flac",   "file://C:\\M\\a9\\1.flac",
+    "file://C:\\M\\abba\\1.flac", "file://C:\\M\\abba\\2.flac", "file://A:\\first.flac",
+    "file://B:\\middle.flac",     "file://C:\\last.flac",       "file://C:\\M\\a9\\3.flac",
+};
+
+using groups = std::vector<std::vector<size_t>>;  // library rows
+
+struct grouping_case {
+    const char* name;
+    std::vector<size_t> selection;
+    const char* pattern;
+    const char* filter;
+    groups expected;
+    std::vector<std::string> console;
+};
+
+// A run that reloads every group and starts no program at all.
+service_properties grouping_service(const char* pattern, const char* filter) {
+    service_properties service;
+    service.label = "Grouping";
+    service.path = "velmarin-no-such-program.exe";
+    service.wait_process = 1;
+    service.reload_info = 1;
+    service.grouping_pattern = pattern;
+    service.filter = filter;
+    return service;
+}
+
+class grouping : public run_fixture {};
+
+TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
+    const grouping_case cases[] = {
+        {"repeated handles", {0, 0, 0}, default_grouping_pattern, "", {{0}}, {}},
+        {"case-insensitive values in natural order",
+         {0, 1, 2, 3, 4},
+         default_grouping_pattern,
+         "",
+         {{3, 4}, {2, 1}, {0}},
+         {}},
+        {"filter rejects", {0, 1, 2}, "%artist%", "tag IS keep", {{1}, {0}}, {}},
+        {"longer value sorts between shorter ones", {5, 6, 7}, "%album%", "", {{5}, {6}, {7}}, {}},
+        {"rejected track still closes a group", {7, 6, 5}, "%album%", "tag IS keep", {{5}, {7}}, {}},
+        {"empty pattern", {3, 0, 1, 2}, "", "", {{2, 1, 0, 3}}, {}},
+        {"tracks that cannot be formatted", {8, 1, 2}, "%artist%", "", {{2, 1}}, {}},
+        {"filter the host rejects",
+         {0, 1, 2},
+         "%artist%",
+         "(artist HAS",
+         {{2, 1}, {0}},
+         {console_event("Velmarin: Failed to apply filter!")}},
+    };
+    test_host::set_library(library);
+    for (const grouping_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_service(grouping_service(c.pattern, c.filter), test_host::tracks(c.selection));
+        test_host::wait_idle();
+
+        std::vector<std::vector<std::string>> expected;
+        for (const auto& group : c.expected) {
+            expected.emplace_back();
+            for (size_t row : group) expected.back().push_back(locations[row]);
+        }
+        std::vector<std::vector<std::string>> reloaded;
+        for (const auto& request : test_host::take_reload_requests()) reloaded.push_back(request.locations);
+        EXPECT_EQ(reloaded, expected);
+
+        std::vector<std::string> console;
+        for (const std::string& event : take_messages())
+            if (event.rfind("console: ", 0) == 0) console.push_back(event);
+        EXPECT_EQ(console, c.console);
+    }
+}
+
+TEST_F(grouping, a_request_that_cannot_start_shows_why_and_starts_nothing) {
+    struct refusal {
+        const char* name;
+        std::vector<size_t> selection;
+        const char* pattern;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {"empty selection", {}, default_grouping_pattern, "No input items.\n"},
+        {"pattern that does not compile", {0, 1}, "%album", "Titleformat compile error!\n"},
+        {"unbalanced bracket", {0, 1}, "[%album%", "Titleformat compile error!\n"},
+    };
+    test_host::set_library(library);
+    SetCurrentDirectoryW(L"C:\\");
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t jobs_before = test_host::jobs_started();
+        run_service(grouping_service(c.pattern, ""), test_host::tracks(c.selection));
+        test_host::wait_idle();
+        EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
+        EXPECT_EQ(test_host::jobs_started(), jobs_before);
+        EXPECT_EQ(current_directory(), "C:\\");
+        EXPECT_TRUE(test_host::take_reload_requests().empty());
+    }
+}
+
+TEST_F(grouping, a_filter_that_matches_nothing_still_runs_and_reports_no_input) {
+    test_host::set_library(library);
+    const size_t jobs_before = test_host::jobs_started();
+    run_service(grouping_service("%artist%", "tag IS nothing"), test_host::tracks({0, 1, 2}));
+    test_host::wait_idle();
+    EXPECT_EQ(test_host::jobs_started(), jobs_before + 1);
+    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event("No input items.\n")});
+    EXPECT_TRUE(test_host::take_reload_requests().empty());
+}
+
+TEST_F(grouping, a_service_index_outside_the_list_starts_nothing) {
+    test_host::set_library(library);
+    cfg_service_properties_list.add_item(grouping_service("%artist%", ""));
+    const size_t jobs_before = test_host::jobs_started();
+    start_group_run(1, test_host::tracks({0, 1}));
+    test_host::wait_idle();
+    EXPECT_EQ(test_host::jobs_started(), jobs_before);
+    EXPECT_TRUE(take_messages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// Runs with real programs: probe.exe records what it was started with.
+#include <windows.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "config/cfg_service_list.h"
+#include "pfc/string_convert.h"
+#include "run_fixture.h"
+#include "runner/worker_count.h"
+#include "test_host.h"
+
+namespace {
+
+service_properties probe_service(const std::string& path, uint32_t thread_count, uint32_t wait_process) {
+    service_properties service;
+    service.label = "Runner";
+    service.path = path;
+    service.thread_count = thread_count;
+    service.wait_process = wait_process;
+    return service;
+}
+
+bool all_started_before_any_ended(const std::vector<probe_entry>& log) {
+    bool ended = false;
+    for (const probe_entry& entry : log) {
+        if (entry.kind == "end") ended = true;
+        if (entry.kind == "start" && ended) return false;
+    }
+    return true;
+}
+
+bool strictly_one_after_another(const std::vector<probe_entry>& log) {
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].kind != (i % 2 == 0 ? "start" : "end") || (i % 2 == 1 && log[i].pid != log[i - 1].pid)) return false;
+    return true;
+}
+
+// Restricts the process (and the programs it starts) to some processors for one scope.
+class affinity_scope {
+public:
+    explicit affinity_scope(DWORD_PTR mask) {
+        DWORD_PTR system = 0;
+        GetProcessAffinityMask(GetCurrentProcess(), &m_saved, &system);
+        m_applied = mask != 0 && SetProcessAffinityMask(GetCurrentProcess(), mask);
+    }
+    ~affinity_scope() { SetProcessAffinityMask(GetCurrentProcess(), m_saved); }
+    bool applied() const { return m_applied; }
+
+private:
+    DWORD_PTR m_saved = 0;
+    bool m_applied = false;
+};
+
+class worker_pool : public run_fixture {};
+
+TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_usable_processor) {
+    EXPECT_EQ(worker_count(4), 4u);
+    EXPECT_EQ(worker_count(1000), 1000u);
+    DWORD_PTR mask = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
+    EXPECT_EQ(worker_count(0), uint32_t(std::popcount(uint32_t(mask))));
+    {
+        affinity_scope one(1);
+        ASSERT_TRUE(one.applied());
+        EXPECT_EQ(worker_count(0), 1u);
+    }
+    if (std::popcount(uint32_t(system)) >= 2) {
+        const DWORD_PTR lowest = system & (~system + 1);
+        const DWORD_PTR rest = system & ~lowest;
+        const DWORD_PTR two = lowest | (rest & (~rest + 1));
+        affinity_scope restricted(two);
+        if (restricted.applied()) {
+            EXPECT_EQ(worker_count(0), uint32_t(std::popcount(uint32_t(two))));
+        }
+    }
+}
+
+TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
+    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
+    test_host::set_library(album_library({{wait}, {wait}}));
+    run_service(probe_service(group_command(log_path()), 4, 1), test_host::all_tracks());
+    // Both programs wait for the signal, so both run at once before it is given.
+    wait_for_starts(2);
+    create_signal("go");
+    test_host::wait_idle();
+    const std::vector<probe_entry> log = read_log();
+    std::vector<std::string> started = start_command_lines(log);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{probe_command(log_path(), wait + " 0"),
+                                                 probe_command(log_path(), wait + " 1")}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const probe_entry& e) { return e.kind == "end"; }), 2);
+    EXPECT_TRUE(all_started_before_any_ended(log));
+    EXPECT_TRUE(take_messages().empty());
+}
+
+TEST_F(worker_pool, one_worker_runs_the_groups_strictly_in_order) {
+    struct order_case {
+        const char* name;
+        uint32_t thread_count;
+        DWORD_PTR affinity;  // 0: as the process is
+    };
+    const order_case cases[] = {{"one thread", 1, 0}, {"automatic on one processor", 0, 1}};
+    test_host::set_library(album_library({{"--sleep 30"}, {"--sleep 30"}, {"--sleep 30"}, {"--sleep 30"}}));
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
+        affinity_scope affinity(c.affinity);
+        run_service(probe_service(group_command(log_path()), c.thread_count, 1), test_host::all_tracks());
+        test_host::wait_idle();
+        const std::vector<probe_entry> log = read_log();
+        EXPECT_TRUE(strictly_one_after_another(log));
+        std::vector<std::string> expected;
+        for (size_t k = 0; k < 4; ++k) expected.push_back(probe_command(log_path(), "--sleep 30 " + std::to_string(k)));
+        EXPECT_EQ(start_command_lines(log), expected);
+    }
+}
+
+TEST_F(worker_pool, every_group_gets_its_own_index_whichever_worker_takes_it) {
+    test_host::set_library(album_library(12));
+    run_service(probe_service(probe_command(log_path(), "%group_index% %path_group%"), 4, 1), test_host::all_tracks());
+    test_host::wait_idle();
+    std::vector<std::string> started = start_command_lines(read_log());
+    std::sort(started.begin(), started.end());
+    std::vector<std::string> expected;
+    for (size_t k = 0; k < 12; ++k) {
+        expected.push_back(probe_command(
+            log_path(), std::to_string(k) + " \"C:\\Music\\Album " + std::to_string(k + 1) + "\\01.flac\""));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(started, expected);
+}
+
+TEST_F(worker_pool, the_progress_moves_once_per_group) {
+    test_host::set_library(album_library(3));
+    run_service(probe_service(group_command(log_path()), 2, 1), test_host::all_tracks());
+    test_host::wait_idle();
+    EXPECT_EQ(test_host::last_progress_positions(), (std::vector<uint32_t>{1666, 3333, 5000}));
+}
+
+TEST_F(worker_pool, only_a_waited_for_program_reports_its_exit_code) {
+    struct exit_case {
+        int code;
+        uint32_t wait_process;
+        bool reported;
+    };
+    const exit_case cases[] = {{0, 1, false}, {259, 1, false}, {1, 1, true}, {1, 0, false}, {259, 0, false}};
+    test_host::set_library(album_library(1));
+    for (const exit_case& c : cases) {
+        SCOPED_TRACE("exit code " + std::to_string(c.code) + (c.wait_process ? " waited for" : " not waited for"));
+        DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
+        const std::string command_line = probe_command(log_path(), "--exit " + std::to_string(c.code));
+        run_service(probe_service(command_line, 1, c.wait_process), test_host::all_tracks());
+        test_host::wait_idle();
+        wait_for_log([](const std::vector<probe_entry>& log) { return log.size() == 2; });
+        EXPECT_EQ(read_log().back().exit_code, std::to_string(c.code));
+        const std::vector<std::string> expected =
+            c.reported ? std::vector<std::string>{popup_event(
+                             "Runner returned error code.\nCommandline: " + command_line + "\n")}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(take_messages(), expected);
+    }
+}
+
+TEST_F(worker_pool, a_program_that_cannot_start_ends_its_worker_and_keeps_earlier_messages) {
+    test_host::set_library(album_library({{"--exit 1"}, {"--exit 0", "velmarin-no-such-program.exe"}, {"--exit 0"}}));
+    run_service(probe_service(group_command(log_path()), 1, 1), test_host::all_tracks());
+    test_host::wait_idle();
+    const std::string first = probe_command(log_path(), "--exit 1 0");
+    const std::string failed = "\"velmarin-no-such-program.exe\" --log \"" + log_path() + "\" --exit 0 1";
+    EXPECT_EQ(start_command_lines(read_log()), std::vector<std::string>{first});
+    EXPECT_EQ(take_messages(),
+              std::vector<std::string>{popup_event("Runner returned error code.\nCommandline: " + first + "\n" +
+                                                   "Failed to execute service!\nCommandline: " + failed + "\n")});
+}
+
+TEST_F(worker_pool, the_other_workers_go_on_after_a_failed_start) {
+    test_host::set_library(album_library({{"--exit 0", "velmarin-no-such-program.exe"}, {}, {}, {}}));
+    run_service(probe_service(group_command(log_path()), 2, 1), test_host::all_tracks());
+    test_host::wait_idle();
+    std::vector<std::string> started = start_command_lines(read_log());
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{probe_command(log_path(), "--exit 0 1"),
+                                                 probe_command(log_path(), "--exit 0 2"),
+                                                 probe_command(log_path(), "--exit 0 3")}));
+    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(
+                                   "Failed to execute service!\nCommandline: \"velmarin-no-such-program.exe\" "
+                                   "--log \"" +
+                                   log_path() + "\" --exit 0 0\n")});
+}
+
+TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
+    struct refusal {
+        const char* name;
+        std::string path;
+        std::string arguments;  // of both albums
+        uint32_t thread_count;
+        std::string message;
+    };
+    const refusal cases[] = {
+        {"empty path", "", "--exit 0", 3, "Commandline is empty.\n"},
+        {"pattern that does not compile, once per worker", probe_command(log_path(), "%oops"), "--exit 0", 2,
+         "Titleformat compile error!Titleformat compile error!"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_host::set_library(album_library({{c.arguments}, {c.arguments}}));
+        run_service(probe_service(c.path, c.thread_count, 1), test_host::all_tracks());
+        test_host::wait_idle();
+        EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
+        EXPECT_TRUE(read_log().empty());
+    }
+}
+
+TEST_F(worker_pool, programs_start_in_the_host_program_folder) {
+    test_host::set_library(album_library(1));
+    SetCurrentDirectoryW(L"C:\\");
+    run_service(probe_service(group_command(log_path()), 1, 1), test_host::all_tracks());
+    test_host::wait_idle();
+    const std::vector<probe_entry> log = read_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].current_directory, executable_folder());
+    EXPECT_EQ(current_directory(), executable_folder());
+}
+
+TEST_F(worker_pool, abort_stops_no_program_and_starts_no_further_group) {
+    const std::string release_first = "--wait-file \"" + signal_path("first") + "\" --exit 1";
+    const std::string release_second = "--wait-file \"" + signal_path("second") + "\"";
+    test_host::set_library(album_library({{release_first}, {release_second}, {}, {}, {}}));
+    test_host::set_abort_after(1);
+    service_properties service = probe_service(group_command(log_path()), 2, 1);
+    service.reload_info = 1;
+    run_service(service, test_host::all_tracks());
+    wait_for_starts(2);
+    create_signal("first");
+    // The first program's end moves the progress, and the dialog presses abort then.
+    wait_for_log([](const std::vector<probe_entry>& log) {
+        return std::count_if(log.begin(), log.end(), [](const probe_entry& e) { return e.kind == "end"; }) == 1;
+    });
+    create_signal("second");
+    test_host::wait_idle();
+
+    const std::vector<probe_entry> log = read_log();
+    std::vector<std::string> started = start_command_lines(log);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{probe_command(log_path(), release_first + " 0"),
+                                                 probe_command(log_path(), release_second + " 1")}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const probe_entry& e) { return e.kind == "end"; }), 2);
+    EXPECT_EQ(test_host::last_progress_positions(), (std::vector<uint32_t>{1000, 2000}));
+    EXPECT_EQ(take_messages(),
+              std::vector<std::string>{popup_event("Runner returned error code.\nCommandline: " +
+                                                   probe_command(log_path(), release_first + " 0") + "\n")});
+    std::vector<std::vector<std::string>> reloaded;
+    for (const auto& request : test_host::take_reload_requests()) reloaded.push_back(request.locations);
+    EXPECT_EQ(
+        reloaded,
+        (std::vector<std::vector<std::string>>{
+            {album_location(1)}, {album_location(2)}, {album_location(3)}, {album_location(4)}, {album_location(5)}}));
+}
+
+TEST_F(worker_pool, a_run_keeps_its_service_when_the_list_changes_under_it) {
+    test_host::set_library(album_library({{"--wait-file \"" + signal_path("go") + "\" --exit 1"}, {"--exit 0"}}));
+    service_properties service = probe_service(group_command(log_path()), 1, 1);
+    service.label = "Original";
+    service.reload_info = 1;
+    run_service(service, test_host::all_tracks());
+    wait_for_starts(1);
+    cfg_service_properties_list.remove_all();
+    cfg_service_properties_list.add_item(probe_service("", 7, 0));
+    create_signal("go");
+    test_host::wait_idle();
+
+    const std::string first = probe_command(log_path(), "--wait-file \"" + signal_path("go") + "\" --exit 1 0");
+    EXPECT_EQ(start_command_lines(read_log()),
+              (std::vector<std::string>{first, probe_command(log_path(), "--exit 0 1")}));
+    EXPECT_EQ(take_messages(),
+              std::vector<std::string>{popup_event("Original returned error code.\nCommandline: " + first + "\n")});
+    EXPECT_EQ(test_host::take_reload_requests().size(), 2u);
+}
+
+}  // namespace
