@@ -1,4 +1,1 @@
-find_package(Python3 COMPONENTS Interpreter REQUIRED)
-add_test(NAME e2e COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/blackbox_test.py
-         --build ${CMAKE_BINARY_DIR})
-set_tests_properties(e2e PROPERTIES TIMEOUT 600)
+add_host_exe_test(e2e ${CMAKE_CURRENT_LIST_DIR}/blackbox_test.py)

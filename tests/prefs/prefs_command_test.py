@@ -1,50 +1,24 @@
 #!/usr/bin/env python3
 """host.exe prefs, end to end: the real page in host.exe, worked through its command line, with
 the host restarted between steps so that what is checked is what the profile kept."""
-import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
-BUILD = None
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from host_exe import fresh_folder, main, probe_command_lines, run_host, windows_path  # noqa: E402
 
 
 class Profile:
     """One profile folder, and host.exe started over it."""
 
     def __init__(self, name):
-        self.dir = os.path.join(BUILD, "prefs_command_test", name)
-        shutil.rmtree(self.dir, ignore_errors=True)
-        os.makedirs(self.dir)
+        self.dir = fresh_folder("prefs_command", name)
         self.config = os.path.join(self.dir, "config.bin")
 
     def host(self, *args, expect=0, library=None):
-        command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
-                   "--profile", windows_path(self.dir)]
-        if library:
-            command += ["--library", windows_path(library)]
-        command += args
-        # Files, not pipes: a wineserver that this run starts keeps a pipe open for seconds.
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            done = subprocess.run(command, stdout=out, stderr=err, timeout=300)
-            stdout, stderr = (self._lines(f) for f in (out, err))
-        if done.returncode != expect:
-            raise AssertionError(f"host.exe {' '.join(args)} exited {done.returncode}, expected {expect}\n"
-                                 f"stdout:\n{stdout}\nstderr:\n{stderr}")
-        self.stderr = stderr
+        stdout, self.stderr = run_host(*args, profile=self.dir, library=library, expect=expect)
         return stdout
-
-    @staticmethod
-    def _lines(f):
-        f.seek(0)
-        return [line for line in f.read().decode("utf-8").replace("\r\n", "\n").split("\n") if line]
 
     def prefs(self, *actions, expect=0):
         return self.host("prefs", *actions, expect=expect)
@@ -112,8 +86,7 @@ class PrefsCommand(unittest.TestCase):
         self.assertEqual([line.split("\t")[0] for line in menu], ["Velmarin", "Unused", "Album probe"])
         profile.host("run", "1", library=library)
 
-        with open(log, encoding="utf-8") as f:
-            launched = sorted(line.rstrip("\n").split("\t")[4] for line in f if line.startswith("start\t"))
+        launched = sorted(probe_command_lines(log))
         prefix = f"probe.exe --log {windows_path(log)} "
         self.assertEqual(launched, [prefix + '"C:\\Music\\A\\01.flac" "C:\\Music\\A\\02.flac"',
                                     prefix + '"C:\\Music\\B\\01.flac"'])
@@ -143,15 +116,6 @@ class PrefsCommand(unittest.TestCase):
                 self.assertEqual(profile.prefs(*actions, expect=2), [])
                 self.assertEqual(len(profile.stderr), 1, profile.stderr)
                 self.assertEqual(profile.stored(), before)
-
-
-def main():
-    global BUILD
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    options, rest = parser.parse_known_args()
-    BUILD = os.path.abspath(options.build)
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -2,16 +2,15 @@
 """host.exe over profiles written here byte by byte: what the component reads from its stored
 configuration shows in the menu, runs, and is written back by the host at exit; `info` tells
 whether the DLL still has its own name."""
-import argparse
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import unittest
 import uuid
 
-BIN = WINE_RUN = WORK = None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import host_exe  # noqa: E402
+from host_exe import config_entry as entry, main, stored_list, stored_service, run_host, windows_path  # noqa: E402
 
 LIST_GUID = uuid.UUID("3a0c3c1c-23a7-4bd9-87e1-7f2fb4f703ae")
 LIBRARY = (
@@ -22,36 +21,11 @@ LIBRARY = (
 )
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def stored_string(text):
-    data = text.encode("utf-8")
-    return struct.pack("<I", len(data)) + data
-
-
-def stored_service(guid, label, path, wait=0, version=2, flag=0):
-    """One record of the stored list; flag goes into minimize_window and reload_info."""
-    record = guid.bytes_le + stored_string(label) + stored_string(path) + struct.pack("<III", flag, wait, 1)
-    record += stored_string("%album%") + stored_string("")
-    return record + (struct.pack("<I", flag) if version >= 2 else b"")
-
-
-def stored_list(records, version=2):
-    return struct.pack("<II", len(records), version) + b"".join(records)
-
-
-def entry(guid, value):
-    return guid.bytes_le + struct.pack("<I", len(value)) + value
-
-
 class Profile:
     """A profile folder holding config.bin, a library, and host.exe started over them."""
 
     def __init__(self, name, config=None):
-        self.dir = os.path.join(WORK, name)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        self.dir = host_exe.fresh_folder("host_profile", name)
         self.profile = os.path.join(self.dir, "profile")
         os.makedirs(self.profile)
         self.library = os.path.join(self.dir, "library.tsv")
@@ -70,25 +44,14 @@ class Profile:
             return f.read()
 
     def host(self, *args, component=None):
-        command = [WINE_RUN, os.path.join(BIN, "host.exe"), "--profile", windows_path(self.profile), "--library",
-                   windows_path(self.library)]
-        if component:
-            command += ["--component", windows_path(component)]
-        done = subprocess.run(command + list(args), capture_output=True, text=True, encoding="utf-8", timeout=300)
-        if done.returncode != 0:
-            raise AssertionError(f"host.exe {' '.join(args)} exited {done.returncode}\n{done.stdout}{done.stderr}")
-        return [line for line in done.stdout.replace("\r\n", "\n").split("\n") if line]
+        return run_host(*args, profile=self.profile, library=self.library, component=component)[0]
 
     def probe(self, marker):
         return f"probe.exe --log {windows_path(self.log)} {marker}"
 
     def started(self):
         """The marker of every probe.exe started, sorted (runs of one command may overlap)."""
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding="utf-8") as f:
-            lines = [line.rstrip("\n").split("\t") for line in f if line.startswith("start\t")]
-        return sorted(row[4].split(" ")[3] for row in lines)
+        return sorted(line.split(" ")[3] for line in host_exe.probe_command_lines(self.log))
 
 
 GUID_A = uuid.UUID("a1b2c3d4-e5f6-a7b8-c9d0-e1f2a3b4c5d6")
@@ -137,9 +100,10 @@ class HostProfile(unittest.TestCase):
 
     def test_stored_services_run_by_position_and_by_guid(self):
         p = Profile("runs")
-        records = [stored_service(GUID_A, "First", p.probe("first")),
-                   stored_service(GUID_B, "Other", p.probe("other")),
-                   stored_service(GUID_A, "Same guid", p.probe("same"))]
+        # Waiting services: the host returns only when their programs have ended.
+        records = [stored_service(GUID_A, "First", p.probe("first"), wait=1),
+                   stored_service(GUID_B, "Other", p.probe("other"), wait=1),
+                   stored_service(GUID_A, "Same guid", p.probe("same"), wait=1)]
         with open(p.config_path(), "wb") as f:
             f.write(entry(LIST_GUID, stored_list(records)))
         self.assertEqual(p.host("run", "1"), [])
@@ -157,19 +121,8 @@ class HostProfile(unittest.TestCase):
         self.assertEqual(lines[:4], ["name: Velmarin", "version: 1.04", "file: quillet.dll", "installed: yes"])
         self.assertEqual(lines[4], "Executes external applications per group")
         renamed = os.path.join(p.dir, "Quillet.dll")
-        shutil.copyfile(os.path.join(BIN, "quillet.dll"), renamed)
+        shutil.copyfile(os.path.join(host_exe.BUILD, "bin", "quillet.dll"), renamed)
         self.assertEqual(p.host("info", component=renamed)[2:4], ["file: Quillet.dll", "installed: no"])
-
-
-def main():
-    global BIN, WINE_RUN, WORK
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    args, rest = parser.parse_known_args()
-    BIN = os.path.join(args.build, "bin")
-    WINE_RUN = os.path.join(args.build, "wine-run")
-    WORK = os.path.join(args.build, "host_profile")
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
 if __name__ == "__main__":
