@@ -14,6 +14,20 @@ library="$(windows_path "$root/samples/library.tsv")"
 host() { "$wine_run" "$build/bin/host.exe" --profile "$profile" --library "$library" "$@"; }
 step() { printf '\n\033[1m== %s ==\033[0m\n' "$*"; }
 show() { sed 's/^/   /'; }
+# What the host printed: a popup's line ends (written as \n) shown as lines of their own.
+printed() {
+    local any=""
+    while IFS= read -r line; do
+        any=1
+        case "$line" in
+            popup:*) printf '   %s\n' "${line%%\\n*}"
+                     rest="${line#*\\n}"
+                     [ "$rest" != "$line" ] && printf '%s' "$rest" | sed 's/\\n/\n/g' | sed '/^$/d; s/^/          /' ;;
+            *) printf '   %s\n' "$line" ;;
+        esac
+    done
+    [ -n "$any" ] || echo "   (the host printed nothing: no problem to report)"
+}
 
 rm -rf "$demo" && mkdir -p "$demo"
 "$wine_run" "$build/bin/host.exe" --help >/dev/null 2>&1 || true  # creates the Wine prefix
@@ -37,18 +51,19 @@ step "2. The track context menu"
 host menu | show
 
 step "3. Run \"Album playlist\" over the whole library (one program per album)"
-host run 0 | show
+host run 0 | printed
 echo "   playlists written:"
 ls -1 "$drive_c/Playlists" | sed 's/^/     /'
 first="$(ls -1 "$drive_c/Playlists" | grep 'Pink Floyd')"
 echo "   $first:"
 sed 's/\r$//; s/^/     /' "$drive_c/Playlists/$first"
 
-step "4. Add \"Check album files\": waits, reports failures and reloads the tags"
-host prefs new label "Check album files" path 'file_check.exe %path_group%' wait on reload on show | show
+step "4. Add \"Check album files\": waits, reports failures, reloads the tags; only tracks with a file"
+host prefs new label "Check album files" path 'file_check.exe %path_group%' wait on reload on \
+    filter '%path% PRESENT' show | show
 
 step "5. Run it: one album has a missing file"
-host run 1 | show
+host run 1 | printed
 
 echo
 echo "Profile with both services: $demo/profile/config.bin ($(stat -c %s "$demo/profile/config.bin") bytes)"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "component/display_name.h"
 #include "config/cfg_service_list.h"
 #include "runner/host_program_folder.h"
 #include "runner/threaded_process_callback_quillet.h"
-#include "sdk/console.h"
 #include "sdk/core_api.h"
 #include "sdk/popup_message.h"
 #include "sdk/search_filter.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* display_name = "Velmarin";
 constexpr const char* path_sort_suffix = "|%path_sort%";
 
 // One flag per track of the sorted list, or nothing when every track passes.
@@ -25,7 +24,7 @@ std::unique_ptr<bool[]> apply_filter(const pfc::string8& filter, metadb_handle_l
         query->test_multi(tracks, matches.get());
         return matches;
     } catch (...) {
-        console::print("Velmarin: Failed to apply filter!");
+        print_console_line("Failed to apply filter!");
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "component/display_name.h"
 #include "runner/main_thread_callback_quillet.h"
 #include "runner/worker_count.h"
 #include "runner/worker_thread.h"
@@ -85,5 +86,5 @@ void threaded_process_callback_quillet::on_done(HWND, bool) {
         const main_thread_callback::ptr reload = fb2k_service_new<main_thread_callback_quillet>(m_groups);
         standard_api_create_t<main_thread_callback_manager>()->add_callback(reload);
     }
-    if (!m_messages.is_empty()) popup_message::g_show(m_messages, "Velmarin", popup_message::icon_information);
+    if (!m_messages.is_empty()) popup_message::g_show(m_messages, display_name, popup_message::icon_information);
 }

@@ -3,20 +3,13 @@
 would. Services are created on the real preferences page (`prefs`), the host is restarted
 between steps, and the checks read what the launched programs recorded (probe.exe's log), the
 events the host printed and the profile it saved."""
-import argparse
 import os
-import shutil
-import struct
-import subprocess
 import sys
 import unittest
 
-BIN = WINE_RUN = WORK = None
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from host_exe import (fresh_folder, main, probe_command_lines, probe_exit_codes, read_stored_services,  # noqa: E402
+                      run_host, windows_path)
 
 LIBRARY = (
     "location\tartist\talbum\tdate\ttitle\n"
@@ -31,9 +24,7 @@ class Host:
     """One user's profile and library, and the host.exe started over them."""
 
     def __init__(self, name, library=LIBRARY):
-        self.dir = os.path.join(WORK, name)
-        shutil.rmtree(self.dir, ignore_errors=True)
-        os.makedirs(self.dir)
+        self.dir = fresh_folder("e2e", name)
         self.profile = os.path.join(self.dir, "profile")
         self.library = os.path.join(self.dir, "library.tsv")
         with open(self.library, "w", encoding="utf-8", newline="") as f:
@@ -41,61 +32,22 @@ class Host:
         self.log = os.path.join(self.dir, "probe.log")
 
     def __call__(self, *args, expect=0):
-        command = [WINE_RUN, os.path.join(BIN, "host.exe"), "--profile", windows_path(self.profile),
-                   "--library", windows_path(self.library), *args]
-        done = subprocess.run(command, capture_output=True, text=True, encoding="utf-8", timeout=300)
-        if done.returncode != expect:
-            raise AssertionError(f"host.exe {' '.join(args)} exited {done.returncode}, expected {expect}\n"
-                                 f"stdout:\n{done.stdout}\nstderr:\n{done.stderr}")
-        return [line for line in done.stdout.replace("\r\n", "\n").split("\n") if line]
+        return run_host(*args, profile=self.profile, library=self.library, expect=expect)[0]
 
     def probe(self, *options):
         """A Path pattern that runs probe.exe with these options over the group's files."""
         return " ".join(["probe.exe", "--log", windows_path(self.log), *options, "%path_group%"])
 
     def launches(self):
-        """The command lines that probe.exe was started with, in start order."""
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding="utf-8") as f:
-            rows = [line.rstrip("\n").split("\t") for line in f if line.startswith("start\t")]
-        return [row[4].split(" ", 1)[1] if " " in row[4] else "" for row in rows]
+        """The arguments that probe.exe was started with, in start order."""
+        return [line.split(" ", 1)[1] if " " in line else "" for line in probe_command_lines(self.log)]
 
     def exit_codes(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding="utf-8") as f:
-            return [int(line.split("\t")[3]) for line in f if line.startswith("end\t")]
+        return probe_exit_codes(self.log)
 
     def stored_services(self):
-        """(label, path, wait, reload) of every service in the saved profile."""
         with open(os.path.join(self.profile, "config.bin"), "rb") as f:
-            data = f.read()
-        services = []
-        pos = 0
-        while pos + 20 <= len(data):
-            length = struct.unpack_from("<I", data, pos + 16)[0]
-            payload = data[pos + 20:pos + 20 + length]
-            pos += 20 + length
-            count, version = struct.unpack_from("<II", payload, 0)
-            at = 8
-
-            def string():
-                nonlocal at
-                n = struct.unpack_from("<I", payload, at)[0]
-                at += 4 + n
-                return payload[at - n:at].decode("utf-8")
-
-            for _ in range(count):
-                at += 16
-                label, path = string(), string()
-                _minimize, wait, _threads = struct.unpack_from("<III", payload, at)
-                at += 12
-                string(), string()
-                reload = struct.unpack_from("<I", payload, at)[0] if version >= 2 else 0
-                at += 4 if version >= 2 else 0
-                services.append((label, path, wait, reload))
-        return services
+            return read_stored_services(f.read())
 
 
 def quoted(*locations):
@@ -180,17 +132,6 @@ class BlackBox(unittest.TestCase):
         for args in (["prefs", "select", "5"], ["prefs", "frobnicate"], ["run", "7"], ["no-such-command"]):
             host(*args, expect=2)
         self.assertEqual([s[0] for s in host.stored_services()], ["Kept"])
-
-
-def main():
-    global BIN, WINE_RUN, WORK
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    args, rest = parser.parse_known_args()
-    BIN = os.path.join(args.build, "bin")
-    WINE_RUN = os.path.join(args.build, "wine-run")
-    WORK = os.path.join(args.build, "e2e")
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
 if __name__ == "__main__":

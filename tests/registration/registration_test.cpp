@@ -45,8 +45,6 @@ TEST(registration, host_walks_validator_version_menu_item_and_preferences_page) 
     std::vector<GUID> walked;
     for (service_factory_base* f = client().get_service_list(); f; f = f->get_next())
         walked.push_back(f->get_class_guid());
-    if (fb2k_detail::service_count(preferences_page::class_guid) == 0)
-        GTEST_SKIP() << "pending: the preferences page is not registered yet";
     ASSERT_EQ(walked.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(pfc::guid_equal(walked[i], expected[i])) << i;
 }

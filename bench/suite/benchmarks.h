@@ -1,0 +1,13 @@
+#pragma once
+// The benchmarks. Each sets up what it needs in the in-process host, measures the component
+// side by side with a baseline and prints its table.
+
+struct bench_settings {
+    int rounds = 0;  // 0: each benchmark's own default
+    int rounds_or(int default_rounds) const { return rounds > 0 ? rounds : default_rounds; }
+};
+
+void bench_run_request(const bench_settings& settings);
+void bench_launching(const bench_settings& settings);
+void bench_expansion(const bench_settings& settings);
+void bench_configuration(const bench_settings& settings);

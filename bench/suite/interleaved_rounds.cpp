@@ -1,0 +1,58 @@
+#include "interleaved_rounds.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void interleaved_rounds::add(std::string name, std::function<double()> measure) {
+    m_cases.push_back({std::move(name), std::move(measure), {}});
+}
+
+void interleaved_rounds::run(int rounds) {
+    const size_t count = m_cases.size();
+    for (int round = -1; round < rounds; ++round) {
+        // Rotate the starting case and reverse every other round: each case runs early and
+        // late, and after each of its neighbours.
+        const size_t offset = round < 0 ? 0 : static_cast<size_t>(round / 2) % count;
+        const bool reversed = round >= 0 && round % 2 == 1;
+        for (size_t step = 0; step < count; ++step) {
+            const size_t position = (offset + step) % count;
+            measured_case& current = m_cases[reversed ? count - 1 - position : position];
+            const double seconds = current.measure();
+            if (round >= 0) current.seconds.push_back(seconds);
+        }
+    }
+}
+
+const interleaved_rounds::measured_case& interleaved_rounds::find(const std::string& name) const {
+    for (const measured_case& current : m_cases)
+        if (current.name == name) return current;
+    throw std::invalid_argument("no case named " + name);
+}
+
+double interleaved_rounds::median_seconds(const std::string& name) const { return median(find(name).seconds); }
+
+double interleaved_rounds::median_ratio(const std::string& numerator, const std::string& denominator) const {
+    const auto& top = find(numerator).seconds;
+    const auto& bottom = find(denominator).seconds;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) ratios.push_back(top[i] / bottom[i]);
+    return median(ratios);
+}
+
+double interleaved_rounds::median_ratio_of_ratios(const std::string& a, const std::string& b, const std::string& c,
+                                                  const std::string& d) const {
+    const auto& sa = find(a).seconds;
+    const auto& sb = find(b).seconds;
+    const auto& sc = find(c).seconds;
+    const auto& sd = find(d).seconds;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < sa.size(); ++i) ratios.push_back((sa[i] / sb[i]) / (sc[i] / sd[i]));
+    return median(ratios);
+}

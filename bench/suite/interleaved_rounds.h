@@ -1,0 +1,34 @@
+#pragma once
+// Measurements taken side by side: every round runs every case once, in an order that turns
+// from round to round, so that whatever the shared machine does at one moment falls on all
+// cases alike. Comparisons are made within a round and summarised by their median.
+#include <functional>
+#include <string>
+#include <vector>
+
+class interleaved_rounds {
+public:
+    // measure runs the case once and answers the seconds of the part that counts.
+    void add(std::string name, std::function<double()> measure);
+    // One unrecorded warm-up round first.
+    void run(int rounds);
+
+    double median_seconds(const std::string& name) const;
+    // Median over rounds of numerator's time divided by denominator's time in the same round.
+    double median_ratio(const std::string& numerator, const std::string& denominator) const;
+    // The same for (a / b) / (c / d), for speed-ups and per-item costs compared side by side.
+    double median_ratio_of_ratios(const std::string& a, const std::string& b, const std::string& c,
+                                  const std::string& d) const;
+
+private:
+    struct measured_case {
+        std::string name;
+        std::function<double()> measure;
+        std::vector<double> seconds;  // one per recorded round
+    };
+    const measured_case& find(const std::string& name) const;
+
+    std::vector<measured_case> m_cases;
+};
+
+double median(std::vector<double> values);

@@ -1,0 +1,248 @@
+// host.exe prefs ACTION...: the component's preferences page in a window of the host, worked
+// as a user would through its controls. The controls are found as a user finds them: by their
+// captions, and an edit by the caption in front of it.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "command_arguments.h"
+#include "control_driver.h"
+#include "host_session.h"
+#include "pfc/string_convert.h"
+#include "preferences_window.h"
+#include "shared.h"
+
+namespace {
+
+// The page's controls, looked up once the page is open.
+struct page_controls {
+    HWND list, label, path, pattern, filter, thread_count, thread_arrows;
+    HWND minimize, wait, reload;
+    HWND new_button, remove, move_up, move_down, browse;
+};
+
+HWND child_by_caption(HWND page, const wchar_t* caption) {
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[128] = {};
+        GetWindowTextW(child, text, 128);
+        if (wcscmp(text, caption) == 0) return child;
+    }
+    throw std::runtime_error("the page has no control \"" + pfc::utf8_from_utf16(caption) + "\"");
+}
+
+HWND child_by_class(HWND page, const wchar_t* class_name) {
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (_wcsicmp(name, class_name) == 0) return child;
+    }
+    throw std::runtime_error("the page has no " + pfc::utf8_from_utf16(class_name));
+}
+
+// The control that follows a caption in tab order: the edit that the caption names.
+HWND child_after_caption(HWND page, const wchar_t* caption) {
+    HWND next = GetWindow(child_by_caption(page, caption), GW_HWNDNEXT);
+    if (!next) throw std::runtime_error("nothing follows \"" + pfc::utf8_from_utf16(caption) + "\"");
+    return next;
+}
+
+page_controls find_controls(HWND page) {
+    page_controls c;
+    c.list = child_by_class(page, WC_LISTVIEWW);
+    c.label = child_after_caption(page, L"Label:");
+    c.path = child_after_caption(page, L"Path:");
+    c.pattern = child_after_caption(page, L"Album grouping pattern:");
+    c.filter = child_after_caption(page, L"Filter(Query Syntax):");
+    c.thread_count = child_after_caption(page, L"Thread count (0 = auto detect):");
+    c.thread_arrows = child_by_class(page, UPDOWN_CLASSW);
+    c.minimize = child_by_caption(page, L"Minimize window");
+    c.wait = child_by_caption(page, L"Wait process");
+    c.reload = child_by_caption(page, L"Reload info when finished");
+    c.new_button = child_by_caption(page, L"New");
+    c.remove = child_by_caption(page, L"Remove");
+    c.move_up = child_by_caption(page, L"Move up");
+    c.move_down = child_by_caption(page, L"Move down");
+    c.browse = child_by_caption(page, L"...");
+    return c;
+}
+
+struct action {
+    std::string word;
+    std::string argument;
+};
+
+// Each action word and whether it takes one argument.
+const std::map<std::string, bool>& action_words() {
+    static const std::map<std::string, bool> words = {
+        {"new", false},  {"select", true}, {"remove", false}, {"up", false},    {"down", false},
+        {"label", true}, {"path", true},   {"pattern", true}, {"filter", true}, {"minimize", true},
+        {"wait", true},  {"reload", true}, {"threads", true}, {"browse", true}, {"browse-cancel", false},
+        {"show", false}, {"hold", false},
+    };
+    return words;
+}
+
+void expect_one_of(const action& a, const char* first, const char* second) {
+    if (a.argument != first && a.argument != second) {
+        throw usage_error("prefs: " + a.word + " takes " + first + " or " + second + ", not \"" + a.argument + "\"");
+    }
+}
+
+// All of the command line is checked before the page is touched.
+std::vector<action> parse_actions(const std::vector<std::string>& words) {
+    if (words.empty()) throw usage_error("prefs: no action given");
+    std::vector<action> actions;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const auto found = action_words().find(words[i]);
+        if (found == action_words().end()) throw usage_error("prefs: unknown action \"" + words[i] + "\"");
+        action a{words[i], {}};
+        if (found->second) {
+            if (i + 1 == words.size()) throw usage_error("prefs: " + a.word + " needs an argument");
+            a.argument = words[++i];
+        }
+        if (a.word == "minimize" || a.word == "wait" || a.word == "reload") expect_one_of(a, "on", "off");
+        if (a.word == "threads") expect_one_of(a, "up", "down");
+        if (a.word == "select") parse_count(a.argument, "prefs: select row");
+        actions.push_back(a);
+    }
+    return actions;
+}
+
+void set_box(HWND box, const std::string& state) {
+    if (control_driver::is_checked(box) != (state == "on")) control_driver::click(box);
+}
+
+void print_state(const page_controls& c) {
+    const std::vector<std::string> rows = control_driver::row_texts(c.list);
+    std::printf("rows: %zu\n", rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) std::printf("row %zu: %s\n", i, rows[i].c_str());
+    const int selected = control_driver::selected_row(c.list);
+    if (selected < 0) {
+        std::printf("selected: none\n");
+    } else {
+        std::printf("selected: %d\n", selected);
+    }
+    const std::pair<const char*, HWND> edits[] = {{"label", c.label},
+                                                  {"path", c.path},
+                                                  {"threads", c.thread_count},
+                                                  {"pattern", c.pattern},
+                                                  {"filter", c.filter}};
+    for (const auto& [name, edit] : edits) {
+        const std::string text = control_driver::text(edit);
+        std::printf("%s:%s%s\n", name, text.empty() ? "" : " ", text.c_str());
+    }
+    const std::pair<const char*, HWND> boxes[] = {{"minimize", c.minimize}, {"wait", c.wait}, {"reload", c.reload}};
+    for (const auto& [name, box] : boxes) {
+        std::printf("%s: %s %s\n", name, control_driver::is_checked(box) ? "checked" : "unchecked",
+                    control_driver::is_enabled(box) ? "enabled" : "disabled");
+    }
+    const std::pair<const char*, HWND> buttons[] = {
+        {"new", c.new_button}, {"remove", c.remove}, {"up", c.move_up}, {"down", c.move_down}, {"browse", c.browse}};
+    for (const auto& [name, button] : buttons) {
+        std::printf("%s: %s\n", name, control_driver::is_enabled(button) ? "enabled" : "disabled");
+    }
+    std::fflush(stdout);
+}
+
+// Until the user closes the window, with the page's keyboard navigation.
+void hold(const preferences_window& window) {
+    MSG message;
+    while (window.is_open() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(window.page(), &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void perform(const action& a, const page_controls& c, const preferences_window& window) {
+    const std::string& w = a.word;
+    if (w == "new") {
+        control_driver::click(c.new_button);
+    } else if (w == "select") {
+        const size_t row = parse_count(a.argument, "prefs: select row");
+        const size_t rows = control_driver::row_texts(c.list).size();
+        if (row >= rows) {
+            throw usage_error("prefs: select " + a.argument + ": the page has " + std::to_string(rows) + " rows");
+        }
+        control_driver::select_row(c.list, static_cast<int>(row));
+    } else if (w == "remove") {
+        control_driver::click(c.remove);
+    } else if (w == "up") {
+        control_driver::click(c.move_up);
+    } else if (w == "down") {
+        control_driver::click(c.move_down);
+    } else if (w == "label") {
+        control_driver::set_text(c.label, a.argument);
+    } else if (w == "path") {
+        control_driver::set_text(c.path, a.argument);
+    } else if (w == "pattern") {
+        control_driver::set_text(c.pattern, a.argument);
+    } else if (w == "filter") {
+        control_driver::set_text(c.filter, a.argument);
+    } else if (w == "minimize") {
+        set_box(c.minimize, a.argument);
+    } else if (w == "wait") {
+        set_box(c.wait, a.argument);
+    } else if (w == "reload") {
+        set_box(c.reload, a.argument);
+    } else if (w == "threads") {
+        control_driver::step(c.thread_arrows, a.argument == "up");
+    } else if (w == "browse" || w == "browse-cancel") {
+        uGetOpenFileName_preset(w == "browse" ? a.argument.c_str() : nullptr);
+        control_driver::click(c.browse);
+    } else if (w == "show") {
+        print_state(c);
+    } else if (w == "hold") {
+        hold(window);
+    }
+}
+
+service_ptr_t<preferences_page> component_page() {
+    service_enum_t<preferences_page> pages;
+    service_ptr_t<preferences_page> page;
+    if (!pages.next(page)) throw std::runtime_error("the component offers no preferences page");
+    return page;
+}
+
+void run_prefs(host_session& session, const std::vector<std::string>& arguments) {
+    const std::vector<action> actions = parse_actions(arguments);
+    const service_ptr_t<preferences_page> page = component_page();
+    preferences_window window(*page, session.main_window(), true);
+    const page_controls controls = find_controls(window.page());
+    for (const action& a : actions) {
+        if (!window.is_open()) break;
+        perform(a, controls, window);
+    }
+}
+
+const command_registrar registrar({
+    "prefs",
+    "prefs ACTION...",
+    "    Opens the component's preferences page in a window and works it as a user would,\n"
+    "    one action after the other, then closes it; the configuration is saved at exit.\n"
+    "      new | remove | up | down          click New, Remove, Move up or Move down\n"
+    "      select N                          click row N (0-based) of the list\n"
+    "      label|path|pattern|filter TEXT    type TEXT into that field in place of its text\n"
+    "      minimize|wait|reload on|off       tick or clear that box\n"
+    "      threads up|down                   click an arrow of the thread count\n"
+    "      browse FILE                       click \"...\" and choose FILE in the file dialog\n"
+    "      browse-cancel                     click \"...\" and cancel the file dialog\n"
+    "      show                              print the page, one item a line (below)\n"
+    "      hold                              keep the window open until it is closed\n"
+    "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
+    "    missing argument, no such row) changes nothing: exit status 2. show prints\n"
+    "    rows: N, then row I: LABEL for each, selected: I or none, label:, path:, threads:,\n"
+    "    pattern: and filter: with the text shown, minimize:, wait: and reload: with\n"
+    "    checked|unchecked and enabled|disabled, then new:, remove:, up:, down: and\n"
+    "    browse: with enabled|disabled.\n",
+    &run_prefs,
+});
+
+}  // namespace

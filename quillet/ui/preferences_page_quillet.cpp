@@ -1,0 +1,337 @@
+#include "ui/preferences_page_quillet.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "component/display_name.h"
+#include "config/cfg_service_list.h"
+#include "pfc/string_convert.h"
+#include "sdk/core_api.h"
+#include "shared.h"
+#include "ui/resource.h"
+
+namespace {
+
+constexpr GUID page_guid = {0x7e1fefe2, 0xfedb, 0x4ac3, {0xa9, 0x7b, 0xc0, 0x97, 0x99, 0xc4, 0x71, 0x44}};
+constexpr int max_thread_count = 32;
+
+// Which service the fields show and edit, or -1. One value for the whole component, whatever
+// window of the page is open: the page never has more than one window in the host.
+int selected_index = -1;
+
+service_list& services() { return cfg_service_properties_list; }
+
+bool is_selected() { return selected_index >= 0; }
+service_properties& selected_record() { return services().get_item_ref(static_cast<size_t>(selected_index)); }
+
+HWND list_control(HWND page) { return GetDlgItem(page, IDC_SERVICE_LIST); }
+int row_count(HWND page) { return static_cast<int>(SendMessageW(list_control(page), LVM_GETITEMCOUNT, 0, 0)); }
+
+int insert_row(HWND page, int index, const char* text) {
+    std::wstring wide = pfc::utf16_from_utf8(text);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = index;
+    item.iSubItem = 0;
+    item.pszText = wide.data();
+    item.lParam = 0;
+    return static_cast<int>(SendMessageW(list_control(page), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+void set_row_text(HWND page, int index, const char* text) {
+    std::wstring wide = pfc::utf16_from_utf8(text);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.iSubItem = 0;
+    item.pszText = wide.data();
+    SendMessageW(list_control(page), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+// Every state change notifies the page, which then loads the row like a user's selection.
+void select_only_row(HWND page, int index) {
+    HWND list = list_control(page);
+    SendMessageW(list, LVM_SETSELECTIONMARK, 0, index);
+    const int count = row_count(page);
+    for (int row = 0; row < count; ++row) {
+        LVITEMW item = {};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = row == index ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+        SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
+}
+
+void set_edit_text(HWND page, int id, const char* text) { uSendDlgItemMessageText(page, id, WM_SETTEXT, 0, text); }
+
+pfc::string8 edit_text(HWND page, int id) {
+    pfc::string8 text;
+    uGetDlgItemText(page, id, text);
+    return text;
+}
+
+void set_check(HWND page, int id, uint32_t flag) { CheckDlgButton(page, id, flag != 0 ? BST_CHECKED : BST_UNCHECKED); }
+uint32_t check_state(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
+void enable(HWND page, int id, bool enabled) { EnableWindow(GetDlgItem(page, id), enabled ? TRUE : FALSE); }
+
+void disable_reload_info(HWND page, service_properties& record) {
+    record.reload_info = 0;
+    set_check(page, IDC_RELOAD_INFO, 0);
+    enable(page, IDC_RELOAD_INFO, false);
+}
+
+void set_thread_position(HWND page, uint32_t thread_count) {
+    SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETPOS, 0, MAKELPARAM(LOWORD(thread_count), 0));
+}
+
+void show_defaults(HWND page) {
+    const service_properties defaults;
+    set_edit_text(page, IDC_LABEL, defaults.label);
+    set_edit_text(page, IDC_PATH, defaults.path);
+    set_check(page, IDC_MINIMIZE_WINDOW, defaults.minimize_window);
+    set_check(page, IDC_WAIT_PROCESS, defaults.wait_process);
+    set_thread_position(page, defaults.thread_count);
+    set_edit_text(page, IDC_GROUPING_PATTERN, defaults.grouping_pattern);
+    set_edit_text(page, IDC_FILTER, defaults.filter);
+    set_check(page, IDC_RELOAD_INFO, 0);
+    enable(page, IDC_RELOAD_INFO, false);
+}
+
+// Each edit's change notification writes its text back into the same field of the record,
+// which leaves it as it was.
+void show_selected(HWND page) {
+    service_properties& record = selected_record();
+    set_edit_text(page, IDC_LABEL, record.label);
+    set_edit_text(page, IDC_PATH, record.path);
+    set_check(page, IDC_MINIMIZE_WINDOW, record.minimize_window);
+    set_check(page, IDC_WAIT_PROCESS, record.wait_process);
+    set_thread_position(page, record.thread_count);
+    set_edit_text(page, IDC_GROUPING_PATTERN, record.grouping_pattern);
+    set_edit_text(page, IDC_FILTER, record.filter);
+    set_check(page, IDC_RELOAD_INFO, record.reload_info);
+    if (record.wait_process != 0) {
+        enable(page, IDC_RELOAD_INFO, true);
+    } else {
+        disable_reload_info(page, record);
+    }
+    enable(page, IDC_REMOVE, true);
+}
+
+void on_selection_changed(HWND page) {
+    selected_index =
+        static_cast<int>(SendMessageW(list_control(page), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (is_selected()) {
+        show_selected(page);
+    } else {
+        show_defaults(page);
+    }
+    const int count = static_cast<int>(services().get_count());
+    const bool movable = is_selected() && count >= 2;
+    enable(page, IDC_MOVE_UP, movable && selected_index != 0);
+    enable(page, IDC_MOVE_DOWN, movable && selected_index != count - 1);
+}
+
+void on_thread_step(HWND page, int delta) {
+    if (!is_selected()) return;
+    int position = LOWORD(SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_GETPOS, 0, 0));
+    if (delta > 0) {
+        if (position < max_thread_count) ++position;
+    } else {
+        if (position > 0) --position;
+    }
+    selected_record().thread_count = static_cast<uint32_t>(position);
+}
+
+void on_init(HWND page) {
+    selected_index = -1;
+    SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETRANGE32, 0, max_thread_count);
+
+    HWND list = list_control(page);
+    const LRESULT extended = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended | LVS_EX_FULLROWSELECT);
+
+    RECT width = {0, 0, 245, 0};
+    MapDialogRect(GetParent(list), &width);
+    wchar_t header[] = L"Services";
+    LVCOLUMNW column = {};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = width.right;
+    column.pszText = header;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+
+    for (size_t i = 0; i < services().get_count(); ++i)
+        insert_row(page, static_cast<int>(i), services().get_item(i).label);
+
+    enable(page, IDC_REMOVE, false);
+    enable(page, IDC_MOVE_UP, false);
+    enable(page, IDC_MOVE_DOWN, false);
+}
+
+void on_new(HWND page) {
+    services().add_item(make_new_service());
+    const int index = static_cast<int>(services().get_count()) - 1;
+    insert_row(page, index, services().get_item(static_cast<size_t>(index)).label);
+    select_only_row(page, index);
+}
+
+void on_remove(HWND page) {
+    if (!is_selected()) return;
+    const int index = selected_index;
+    // The list reports the deleted row's lost selection, so the fields show the defaults
+    // before the record goes.
+    SendMessageW(list_control(page), LVM_DELETEITEM, index, 0);
+    services().remove_by_idx(static_cast<size_t>(index));
+    const int count = static_cast<int>(services().get_count());
+    if (count > 0) {
+        select_only_row(page, index < count ? index : index - 1);
+    } else {
+        enable(page, IDC_REMOVE, false);
+    }
+}
+
+void move_selected(HWND page, int target) {
+    const int index = selected_index;
+    services().swap_items(static_cast<size_t>(index), static_cast<size_t>(target));
+    set_row_text(page, index, services().get_item(static_cast<size_t>(index)).label);
+    set_row_text(page, target, services().get_item(static_cast<size_t>(target)).label);
+    select_only_row(page, target);
+}
+
+void on_move_up(HWND page) {
+    if (selected_index > 0) move_selected(page, selected_index - 1);
+}
+
+void on_move_down(HWND page) {
+    const int count = static_cast<int>(services().get_count());
+    if (is_selected() && count >= 2 && selected_index != count - 1) move_selected(page, selected_index + 1);
+}
+
+void on_browse(HWND page) {
+    if (!is_selected()) return;
+    const int index = selected_index;
+    pfc::string8 file;
+    if (uGetOpenFileName(page, "Executables (*.exe)|*.exe", 2048, "*.exe", "Please select service path", nullptr, file,
+                         FALSE) != 1) {
+        return;
+    }
+    pfc::string8 quoted = "\"";
+    quoted += file;
+    quoted += "\"";
+    uSetDlgItemText(page, IDC_PATH, quoted);
+    services().get_item_ref(static_cast<size_t>(index)).path = quoted;
+}
+
+void on_wait_process_clicked(HWND page) {
+    service_properties& record = selected_record();
+    record.wait_process = check_state(page, IDC_WAIT_PROCESS);
+    if (record.wait_process != 0) {
+        enable(page, IDC_RELOAD_INFO, true);
+    } else {
+        disable_reload_info(page, record);
+    }
+}
+
+void on_button_clicked(HWND page, int id) {
+    switch (id) {
+        case IDC_NEW:
+            on_new(page);
+            return;
+        case IDC_REMOVE:
+            on_remove(page);
+            return;
+        case IDC_MOVE_UP:
+            on_move_up(page);
+            return;
+        case IDC_MOVE_DOWN:
+            on_move_down(page);
+            return;
+        case IDC_BROWSE:
+            on_browse(page);
+            return;
+    }
+    if (!is_selected()) return;
+    switch (id) {
+        case IDC_MINIMIZE_WINDOW:
+            selected_record().minimize_window = check_state(page, id);
+            return;
+        case IDC_WAIT_PROCESS:
+            on_wait_process_clicked(page);
+            return;
+        case IDC_RELOAD_INFO:
+            selected_record().reload_info = check_state(page, id);
+            return;
+    }
+}
+
+void on_edit_changed(HWND page, int id) {
+    if (!is_selected()) return;
+    switch (id) {
+        case IDC_LABEL:
+            selected_record().label = edit_text(page, id);
+            set_row_text(page, selected_index, selected_record().label);
+            return;
+        case IDC_PATH:
+            selected_record().path = edit_text(page, id);
+            return;
+        case IDC_GROUPING_PATTERN:
+            selected_record().grouping_pattern = edit_text(page, id);
+            return;
+        case IDC_FILTER:
+            selected_record().filter = edit_text(page, id);
+            return;
+    }
+}
+
+void on_command(HWND page, int id, int code) {
+    if (code == BN_CLICKED) {
+        on_button_clicked(page, id);
+    } else if (code == EN_UPDATE) {
+        on_edit_changed(page, id);
+    }
+}
+
+void on_notify(HWND page, const NMHDR& header, LPARAM lparam) {
+    if (header.idFrom == IDC_SERVICE_LIST && header.code == LVN_ITEMCHANGED) {
+        const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lparam);
+        if ((change.uChanged & LVIF_STATE) != 0 && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0) {
+            on_selection_changed(page);
+        }
+    } else if (header.idFrom == IDC_THREAD_COUNT_SPIN && header.code == UDN_DELTAPOS) {
+        on_thread_step(page, reinterpret_cast<const NMUPDOWN*>(lparam)->iDelta);
+    }
+}
+
+INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            on_init(page);
+            return TRUE;
+        case WM_NOTIFY:
+            on_notify(page, *reinterpret_cast<const NMHDR*>(lparam), lparam);
+            return TRUE;
+        case WM_COMMAND:
+            on_command(page, LOWORD(wparam), HIWORD(wparam));
+            return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+HWND preferences_page_quillet::create(HWND parent) {
+    // The page must not depend on the host having registered the list and up-down classes.
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&classes);
+    return CreateDialogParamW(core_api::get_my_instance(), MAKEINTRESOURCEW(IDD_PREFERENCES), parent, page_procedure,
+                              0);
+}
+
+const char* preferences_page_quillet::get_name() { return display_name; }
+GUID preferences_page_quillet::get_guid() { return page_guid; }
+GUID preferences_page_quillet::get_parent_guid() { return preferences_page_guid_tools; }
+bool preferences_page_quillet::reset_query() { return false; }
+void preferences_page_quillet::reset() {}
+bool preferences_page_quillet::get_help_url(pfc::string_base&) { return false; }
+double preferences_page_quillet::get_sort_priority() { return 0.0; }

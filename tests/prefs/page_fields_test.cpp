@@ -1,0 +1,190 @@
+// Editing the selected service's fields: text edits, check boxes, the thread count and the
+// file dialog behind "...".
+#include "page_fixture.h"
+#include "shared.h"
+
+namespace {
+
+using fields = page_test;
+
+TEST_F(fields, typing_a_label_renames_the_row_at_every_change) {
+    open(lettered_services(3));
+    select(1);
+
+    for (const char* typed : {"E", "En", "Enc", "", "Caf\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC"}) {
+        type(IDC_LABEL, typed);
+        EXPECT_EQ(rows(), (std::vector<std::string>{"A", typed, "C"}));
+        EXPECT_EQ(record(1).label.str(), typed);
+    }
+}
+
+TEST_F(fields, each_edit_stores_its_text_exactly_as_typed) {
+    struct edit {
+        int id;
+        pfc::string8 service_properties::*field;
+    };
+    const char* typed = "  %artist% [unbalanced  \"quoted\" ";
+    for (const edit& e :
+         {edit{IDC_PATH, &service_properties::path}, edit{IDC_GROUPING_PATTERN, &service_properties::grouping_pattern},
+          edit{IDC_FILTER, &service_properties::filter}}) {
+        SCOPED_TRACE(e.id);
+        open(lettered_services(3));
+        select(2);
+        service_properties expected = record(2);
+        expected.*e.field = typed;
+
+        type(e.id, typed);
+
+        EXPECT_EQ(describe(record(2)), describe(expected));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
+        close();
+    }
+}
+
+TEST_F(fields, check_boxes_store_one_or_zero) {
+    struct box {
+        int id;
+        uint32_t service_properties::*field;
+    };
+    for (const box& b : {box{IDC_MINIMIZE_WINDOW, &service_properties::minimize_window},
+                         box{IDC_RELOAD_INFO, &service_properties::reload_info}}) {
+        SCOPED_TRACE(b.id);
+        service_properties r = make_service("S");
+        r.wait_process = 1;
+        r.*b.field = 5;  // a stored value other than 1 shows as ticked
+        open({r});
+        select(0);
+
+        ASSERT_TRUE(click(b.id));
+        EXPECT_EQ(record(0).*b.field, 0u);
+        ASSERT_TRUE(click(b.id));
+        EXPECT_EQ(record(0).*b.field, 1u);
+        close();
+    }
+}
+
+TEST_F(fields, wait_process_off_clears_reload_info_and_on_again_leaves_it_clear) {
+    service_properties r = make_service("S");
+    r.wait_process = 1;
+    r.reload_info = 1;
+    open({r});
+    select(0);
+    ASSERT_EQ(shown_boxes(), "-xx");
+
+    ASSERT_TRUE(click(IDC_WAIT_PROCESS));
+    EXPECT_EQ(shown_boxes(), "---");
+    EXPECT_FALSE(enabled(IDC_RELOAD_INFO));
+    EXPECT_EQ(record(0).wait_process, 0u);
+    EXPECT_EQ(record(0).reload_info, 0u);
+    EXPECT_FALSE(click(IDC_RELOAD_INFO)) << "the disabled box takes no click";
+
+    ASSERT_TRUE(click(IDC_WAIT_PROCESS));
+    EXPECT_EQ(shown_boxes(), "-x-");
+    EXPECT_TRUE(enabled(IDC_RELOAD_INFO));
+    EXPECT_EQ(record(0).wait_process, 1u);
+    EXPECT_EQ(record(0).reload_info, 0u);
+}
+
+TEST_F(fields, the_thread_count_arrows_step_within_zero_to_thirty_two) {
+    struct arrow {
+        uint32_t stored;
+        bool up;
+        const char* shown;
+        uint32_t after;
+    };
+    const arrow cases[] = {
+        {0, false, "0", 0},
+        {0, true, "1", 1},
+        {32, true, "32", 32},
+        {32, false, "31", 31},
+        {1, false, "0", 0},
+        // Only the low 16 bits of a stored count show; the first click stores the shown one stepped.
+        {65541, true, "6", 6},
+        {65541, false, "4", 4},
+    };
+    for (const arrow& a : cases) {
+        SCOPED_TRACE(std::to_string(a.stored) + (a.up ? " up" : " down"));
+        service_properties r = make_service("S");
+        r.thread_count = a.stored;
+        open({r});
+        select(0);
+
+        step_threads(a.up);
+
+        EXPECT_EQ(text(IDC_THREAD_COUNT), a.shown);
+        EXPECT_EQ(record(0).thread_count, a.after);
+        close();
+    }
+}
+
+TEST_F(fields, a_stored_count_beyond_sixteen_bits_shows_its_low_bits_and_is_kept) {
+    service_properties r = make_service("S");
+    r.thread_count = 65541;
+    open({make_service("other"), r});
+
+    select(1);
+    EXPECT_EQ(text(IDC_THREAD_COUNT), "5");
+    select(0);
+    select(1);
+    type(IDC_LABEL, "renamed");
+
+    EXPECT_EQ(record(1).thread_count, 65541u);
+}
+
+TEST_F(fields, browsing_puts_the_quoted_file_in_place_of_the_whole_path) {
+    open(lettered_services(3));
+    select(1);
+    uGetOpenFileName_preset("C:\\Tools\\enc.exe");
+
+    ASSERT_TRUE(click(IDC_BROWSE));
+
+    EXPECT_EQ(record(1).path.str(), "\"C:\\Tools\\enc.exe\"");
+    EXPECT_EQ(record(1).path.get_length(), 18u);
+    EXPECT_EQ(text(IDC_PATH), "\"C:\\Tools\\enc.exe\"");
+}
+
+TEST_F(fields, a_cancelled_browse_changes_nothing) {
+    open(lettered_services(3));
+    select(1);
+    const std::vector<std::string> stored = describe_all();
+    uGetOpenFileName_preset(nullptr);
+
+    ASSERT_TRUE(click(IDC_BROWSE));
+
+    EXPECT_EQ(describe_all(), stored);
+    EXPECT_EQ(text(IDC_PATH), "tool_B.exe %path_group%");
+}
+
+TEST_F(fields, with_nothing_selected_no_record_changes) {
+    open(lettered_services(3));
+    const std::vector<std::string> stored = describe_all();
+
+    for (int edit : {IDC_LABEL, IDC_PATH, IDC_GROUPING_PATTERN, IDC_FILTER}) type(edit, "typed");
+    for (int box : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO}) click(box);
+    step_threads(true);
+    step_threads(true);
+    uGetOpenFileName_preset("C:\\Tools\\enc.exe");
+    command(IDC_BROWSE);
+
+    EXPECT_EQ(describe_all(), stored);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(text(IDC_LABEL), "typed");
+}
+
+TEST_F(fields, the_arrows_move_the_shown_number_without_a_selection) {
+    service_properties r = make_service("S");
+    r.thread_count = 7;
+    open({r});
+    select(0);
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(control(IDC_SERVICE_LIST), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&none));
+    ASSERT_EQ(text(IDC_THREAD_COUNT), "1");
+
+    step_threads(true);
+
+    EXPECT_EQ(text(IDC_THREAD_COUNT), "2");
+    EXPECT_EQ(record(0).thread_count, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "page_fixture.h"
+
+#include <cstdio>
+
+#include "test_host.h"
+
+std::string describe(const service_properties& r) {
+    char guid[40];
+    std::snprintf(guid, sizeof(guid), "%08lx-%04x-%04x-%02x%02x", static_cast<unsigned long>(r.guid.Data1),
+                  r.guid.Data2, r.guid.Data3, r.guid.Data4[0], r.guid.Data4[7]);
+    return std::string(guid) + " label=" + r.label.c_str() + " path=" + r.path.c_str() +
+           " minimize=" + std::to_string(r.minimize_window) + " wait=" + std::to_string(r.wait_process) +
+           " threads=" + std::to_string(r.thread_count) + " pattern=" + r.grouping_pattern.c_str() +
+           " filter=" + r.filter.c_str() + " reload=" + std::to_string(r.reload_info);
+}
+
+std::vector<std::string> describe_all() {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < cfg_service_properties_list.get_count(); ++i) {
+        out.push_back(describe(cfg_service_properties_list.get_item(i)));
+    }
+    return out;
+}
+
+service_properties make_service(const char* label) {
+    service_properties r;
+    r.label = label;
+    return r;
+}
+
+std::vector<service_properties> lettered_services(size_t count) {
+    std::vector<service_properties> out;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string letter(1, static_cast<char>('A' + i));
+        service_properties r;
+        r.guid.Data1 = static_cast<unsigned long>(0x1000 + i);
+        r.label = letter;
+        r.path = "tool_" + letter + ".exe %path_group%";
+        r.minimize_window = static_cast<uint32_t>(i % 2);
+        r.wait_process = 1;
+        r.thread_count = static_cast<uint32_t>(2 + i);
+        r.grouping_pattern = "%album% " + letter;
+        r.filter = "genre IS " + letter;
+        r.reload_info = static_cast<uint32_t>((i + 1) % 2);
+        out.push_back(r);
+    }
+    return out;
+}
+
+service_ptr_t<preferences_page> registered_page() {
+    test_host::start();
+    service_enum_t<preferences_page> pages;
+    service_ptr_t<preferences_page> page;
+    if (!pages.next(page)) throw std::runtime_error("no preferences page is registered");
+    return page;
+}
+
+void page_test::TearDown() {
+    close();
+    cfg_service_properties_list.remove_all();
+}
+
+void page_test::open(const std::vector<service_properties>& records) {
+    const service_ptr_t<preferences_page> found = registered_page();
+    cfg_service_properties_list.remove_all();
+    for (const service_properties& r : records) cfg_service_properties_list.add_item(r);
+    m_window.emplace(*found, nullptr, false);
+}
+
+std::string page_test::shown_fields() const {
+    return text(IDC_LABEL) + " | " + text(IDC_PATH) + " | " + text(IDC_THREAD_COUNT) + " | " +
+           text(IDC_GROUPING_PATTERN) + " | " + text(IDC_FILTER);
+}
+
+std::string page_test::shown_boxes() const {
+    std::string out;
+    for (int id : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO}) out += checked(id) ? 'x' : '-';
+    return out;
+}
+
+std::string page_test::enabled_buttons() const {
+    std::string out;
+    out += enabled(IDC_REMOVE) ? 'R' : '-';
+    out += enabled(IDC_MOVE_UP) ? 'U' : '-';
+    out += enabled(IDC_MOVE_DOWN) ? 'D' : '-';
+    return out;
+}

@@ -1,0 +1,2 @@
+# host.exe with quillet.dll over profiles written by the test itself.
+add_host_exe_test(host_profile ${CMAKE_CURRENT_LIST_DIR}/host_profile_test.py)

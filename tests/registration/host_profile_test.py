@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""host.exe over profiles written here byte by byte: what the component reads from its stored
+configuration shows in the menu, runs, and is written back by the host at exit; `info` tells
+whether the DLL still has its own name."""
+import os
+import shutil
+import sys
+import unittest
+import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import host_exe  # noqa: E402
+from host_exe import config_entry as entry, main, stored_list, stored_service, run_host, windows_path  # noqa: E402
+
+LIST_GUID = uuid.UUID("3a0c3c1c-23a7-4bd9-87e1-7f2fb4f703ae")
+LIBRARY = (
+    "location\tartist\talbum\ttitle\n"
+    "file://C:\\Music\\A\\01.flac\tArtist\tFirst\ta1\n"
+    "file://C:\\Music\\A\\02.flac\tArtist\tFirst\ta2\n"
+    "file://C:\\Music\\B\\01.flac\tBand\tSecond\tb1\n"
+)
+
+
+class Profile:
+    """A profile folder holding config.bin, a library, and host.exe started over them."""
+
+    def __init__(self, name, config=None):
+        self.dir = host_exe.fresh_folder("host_profile", name)
+        self.profile = os.path.join(self.dir, "profile")
+        os.makedirs(self.profile)
+        self.library = os.path.join(self.dir, "library.tsv")
+        with open(self.library, "w", encoding="utf-8", newline="") as f:
+            f.write(LIBRARY)
+        self.log = os.path.join(self.dir, "probe.log")
+        if config is not None:
+            with open(self.config_path(), "wb") as f:
+                f.write(config)
+
+    def config_path(self):
+        return os.path.join(self.profile, "config.bin")
+
+    def config(self):
+        with open(self.config_path(), "rb") as f:
+            return f.read()
+
+    def host(self, *args, component=None):
+        return run_host(*args, profile=self.profile, library=self.library, component=component)[0]
+
+    def probe(self, marker):
+        return f"probe.exe --log {windows_path(self.log)} {marker}"
+
+    def started(self):
+        """The marker of every probe.exe started, sorted (runs of one command may overlap)."""
+        return sorted(line.split(" ")[3] for line in host_exe.probe_command_lines(self.log))
+
+
+GUID_A = uuid.UUID("a1b2c3d4-e5f6-a7b8-c9d0-e1f2a3b4c5d6")
+GUID_B = uuid.UUID("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0")
+
+
+def menu_line(label, guid):
+    return f"{label}\tRuns {label} per group\t{{{str(guid).upper()}}}"
+
+
+class HostProfile(unittest.TestCase):
+    def test_services_of_a_stored_profile_show_in_the_menu_and_survive_restarts_unchanged(self):
+        p = Profile("stored")
+        records = [stored_service(GUID_A, "Album probe", p.probe("album"), wait=1),
+                   stored_service(GUID_B, "Flags \u20ac", p.probe("flags"), flag=7)]
+        written = entry(LIST_GUID, stored_list(records))
+        with open(p.config_path(), "wb") as f:
+            f.write(written)
+        expected_menu = ["Velmarin", menu_line("Album probe", GUID_A), menu_line("Flags \u20ac", GUID_B)]
+        self.assertEqual(p.host("menu"), expected_menu)
+        self.assertEqual(p.config(), written)
+        self.assertEqual(p.host("menu"), expected_menu)
+        self.assertEqual(p.config(), written)
+
+    def test_a_profile_of_format_version_1_is_written_back_as_version_2(self):
+        p = Profile("version1")
+        old = [stored_service(GUID_A, "Old", p.probe("old"), version=1),
+               stored_service(GUID_B, "Older", p.probe("older"), version=1)]
+        with open(p.config_path(), "wb") as f:
+            f.write(entry(LIST_GUID, stored_list(old, version=1)))
+        self.assertEqual(p.host("menu"), ["Velmarin", menu_line("Old", GUID_A), menu_line("Older", GUID_B)])
+        new = [stored_service(GUID_A, "Old", p.probe("old")), stored_service(GUID_B, "Older", p.probe("older"))]
+        self.assertEqual(p.config(), entry(LIST_GUID, stored_list(new)))
+
+    def test_a_damaged_list_leaves_no_service_and_the_host_carries_on(self):
+        good = stored_list([stored_service(GUID_A, "Lost", "probe.exe")])
+        config = entry(uuid.UUID(int=0x5A5A), b"someone else's value") + entry(LIST_GUID, good[:-10])
+        p = Profile("damaged", config)
+        self.assertEqual(p.host("menu"), [])
+        self.assertEqual(p.config(), entry(LIST_GUID, stored_list([])))
+
+    def test_no_profile_means_no_service(self):
+        p = Profile("fresh")
+        self.assertEqual(p.host("menu"), [])
+        self.assertEqual(p.config(), entry(LIST_GUID, stored_list([])))
+
+    def test_stored_services_run_by_position_and_by_guid(self):
+        p = Profile("runs")
+        # Waiting services: the host returns only when their programs have ended.
+        records = [stored_service(GUID_A, "First", p.probe("first"), wait=1),
+                   stored_service(GUID_B, "Other", p.probe("other"), wait=1),
+                   stored_service(GUID_A, "Same guid", p.probe("same"), wait=1)]
+        with open(p.config_path(), "wb") as f:
+            f.write(entry(LIST_GUID, stored_list(records)))
+        self.assertEqual(p.host("run", "1"), [])
+        self.assertEqual(p.started(), ["other", "other"])  # one run per album
+        os.remove(p.log)
+        self.assertEqual(p.host("run", "{" + str(GUID_A).upper() + "}", "--tracks", "0"), [])
+        self.assertEqual(p.started(), ["first", "same"])
+        os.remove(p.log)
+        self.assertEqual(p.host("run", "{00000000-0000-0000-0000-000000000000}"), [])
+        self.assertEqual(p.started(), [])
+
+    def test_info_names_the_component_and_checks_its_file_name(self):
+        p = Profile("info")
+        lines = p.host("info")
+        self.assertEqual(lines[:4], ["name: Velmarin", "version: 1.04", "file: quillet.dll", "installed: yes"])
+        self.assertEqual(lines[4], "Executes external applications per group")
+        renamed = os.path.join(p.dir, "Quillet.dll")
+        shutil.copyfile(os.path.join(host_exe.BUILD, "bin", "quillet.dll"), renamed)
+        self.assertEqual(p.host("info", component=renamed)[2:4], ["file: Quillet.dll", "installed: no"])
+
+
+if __name__ == "__main__":
+    main()

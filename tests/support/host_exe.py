@@ -1,0 +1,123 @@
+"""host.exe started from the Python tests as a user starts it, through its command line, and
+the files those tests read: probe.exe's log and the profile's config.bin."""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = None  # the build folder under test, set by main()
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def fresh_folder(*names):
+    """An empty folder for one test below the build's own test folder."""
+    folder = os.path.join(BUILD, "tests-work", *names)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
+
+
+def run_host(*args, profile, library=None, component=None, expect=0):
+    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+    command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
+               "--profile", windows_path(profile)]
+    if library:
+        command += ["--library", windows_path(library)]
+    if component:
+        command += ["--component", windows_path(component)]
+    # Files, not pipes: a wineserver that this run starts would hold a pipe open for seconds.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command + list(args), stdout=out, stderr=err, timeout=300).returncode
+        stdout, stderr = (_lines(f) for f in (out, err))
+    if status != expect:
+        raise AssertionError(f"host.exe {' '.join(args)} exited {status}, expected {expect}\n"
+                             f"stdout:\n{chr(10).join(stdout)}\nstderr:\n{chr(10).join(stderr)}")
+    return stdout, stderr
+
+
+def _lines(f):
+    f.seek(0)
+    return [line for line in f.read().decode("utf-8").replace("\r\n", "\n").split("\n") if line]
+
+
+def probe_command_lines(log):
+    """The whole command line of every probe.exe start that the log recorded, in start order."""
+    if not os.path.exists(log):
+        return []
+    with open(log, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t")[4] for line in f if line.startswith("start\t")]
+
+
+def probe_exit_codes(log):
+    if not os.path.exists(log):
+        return []
+    with open(log, encoding="utf-8") as f:
+        return [int(line.rstrip("\n").split("\t")[3]) for line in f if line.startswith("end\t")]
+
+
+# The stored configuration: per variable its GUID, a 32-bit length and its bytes; the service
+# list's value is a count, a format version and the records.
+
+def stored_string(text):
+    data = text.encode("utf-8")
+    return struct.pack("<I", len(data)) + data
+
+
+def stored_service(guid, label, path, wait=0, version=2, flag=0, pattern="%album%"):
+    """One record of the stored list; flag goes into minimize_window and reload_info."""
+    record = guid.bytes_le + stored_string(label) + stored_string(path) + struct.pack("<III", flag, wait, 1)
+    record += stored_string(pattern) + stored_string("")
+    return record + (struct.pack("<I", flag) if version >= 2 else b"")
+
+
+def stored_list(records, version=2):
+    return struct.pack("<II", len(records), version) + b"".join(records)
+
+
+def config_entry(guid, value):
+    return guid.bytes_le + struct.pack("<I", len(value)) + value
+
+
+def read_stored_services(config):
+    """(label, path, wait_process, reload_info) of every record of every variable in config."""
+    services = []
+    pos = 0
+    while pos + 20 <= len(config):
+        length = struct.unpack_from("<I", config, pos + 16)[0]
+        value = config[pos + 20:pos + 20 + length]
+        pos += 20 + length
+        count, version = struct.unpack_from("<II", value, 0)
+        at = 8
+
+        def string():
+            nonlocal at
+            n = struct.unpack_from("<I", value, at)[0]
+            at += 4 + n
+            return value[at - n:at].decode("utf-8")
+
+        for _ in range(count):
+            at += 16
+            label, path = string(), string()
+            _minimize, wait, _threads = struct.unpack_from("<III", value, at)
+            at += 12
+            string(), string()
+            reload = struct.unpack_from("<I", value, at)[0] if version >= 2 else 0
+            at += 4 if version >= 2 else 0
+            services.append((label, path, wait, reload))
+    return services
+
+
+def main():
+    global BUILD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    options, rest = parser.parse_known_args()
+    BUILD = os.path.abspath(options.build)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
