@@ -6,4 +6,6 @@
 #include <vector>
 
 // Zero-terminated. Nothing for malformed UTF-8: cutting it short would launch another command.
+// Nothing for a text longer than Windows' process creation takes (32,767 characters with the
+// zero): some platforms would start it anyway, and a run must not depend on which one it is.
 std::optional<std::vector<wchar_t>> make_launch_text(std::string_view command_line);

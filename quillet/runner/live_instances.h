@@ -1,5 +1,6 @@
 #pragma once
-// Counts the living objects of a class, so that tests can see that a run left none behind.
+// Counts the living objects of a class, so that tests can see that a run or a menu left none
+// behind.
 #include <atomic>
 
 template <class T>

@@ -1,6 +1,8 @@
 // probe.exe: a program for services under test. It appends what it was given to a log and can
-// sleep, wait for a file and exit with a chosen code.
-//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--exit CODE] [anything else...]
+// sleep, wait for a file, exit with a chosen code or crash.
+//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--exit CODE] [--crash] [anything else...]
+// --crash writes through a null pointer after the start line; the process ends with the
+// access violation's code instead of calling a debugger.
 // Log lines (UTF-8, tab-separated, one write each):
 //   start <pid> <ms> <current directory> <whole command line>
 //   end   <pid> <ms> <exit code>
@@ -41,6 +43,9 @@ void append_line(const std::wstring& log, const std::string& line) {
     }
 }
 
+// Wine would start its debugger for an unhandled fault, and that waits for a user.
+LONG WINAPI end_without_debugger(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+
 }  // namespace
 
 int wmain() {
@@ -49,6 +54,7 @@ int wmain() {
     std::wstring log, wait_file;
     DWORD sleep_ms = 0;
     int exit_code = 0;
+    bool crash = false;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -60,6 +66,8 @@ int wmain() {
             wait_file = argv[++i];
         } else if (arg == L"--exit" && has_value) {
             exit_code = _wtoi(argv[++i]);
+        } else if (arg == L"--crash") {
+            crash = true;
         }
     }
     LocalFree(argv);
@@ -69,6 +77,11 @@ int wmain() {
     const std::string pid = std::to_string(GetCurrentProcessId());
     append_line(log, "start\t" + pid + "\t" + std::to_string(now_ms()) + "\t" + utf8(cwd) + "\t" +
                          utf8(GetCommandLineW()) + "\n");
+    if (crash) {
+        SetUnhandledExceptionFilter(end_without_debugger);
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
     if (sleep_ms) Sleep(sleep_ms);
     if (!wait_file.empty())
         while (GetFileAttributesW(wait_file.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
