@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs the benchmarks under Wine; prints one table per benchmark.
-#   scripts/bench.sh [run] [launch] [expand] [config] [--rounds N]
+#   scripts/bench.sh [run] [launch] [expand] [config] [--rounds N] [--verbose]
 # With no name every benchmark runs. See docs/performance.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

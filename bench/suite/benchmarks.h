@@ -3,7 +3,8 @@
 // side by side with a baseline and prints its table.
 
 struct bench_settings {
-    int rounds = 0;  // 0: each benchmark's own default
+    int rounds = 0;        // 0: each benchmark's own default
+    bool verbose = false;  // every measurement on standard error as it is taken
     int rounds_or(int default_rounds) const { return rounds > 0 ? rounds : default_rounds; }
 };
 

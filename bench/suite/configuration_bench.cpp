@@ -101,7 +101,7 @@ void bench_configuration(const bench_settings& settings) {
         rounds.add("read " + size, [&bytes, i, count] { return time_reads(bytes[i], count); });
         rounds.add("copy " + size, [&sources, i, count] { return time_copies(sources[i], count); });
     }
-    rounds.run(settings.rounds_or(7));
+    rounds.run(settings.rounds_or(7), settings.verbose);
     cfg_service_properties_list.remove_all();
 
     result_table table("Stored service list: per-record cost of 10,000 records against 1,000",

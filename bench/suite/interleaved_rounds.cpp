@@ -1,6 +1,7 @@
 #include "interleaved_rounds.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 double median(std::vector<double> values) {
@@ -14,9 +15,9 @@ void interleaved_rounds::add(std::string name, std::function<double()> measure) 
     m_cases.push_back({std::move(name), std::move(measure), {}});
 }
 
-void interleaved_rounds::run(int rounds) {
+void interleaved_rounds::run(int rounds, bool verbose, bool warm_up) {
     const size_t count = m_cases.size();
-    for (int round = -1; round < rounds; ++round) {
+    for (int round = warm_up ? -1 : 0; round < rounds; ++round) {
         // Rotate the starting case and reverse every other round: each case runs early and
         // late, and after each of its neighbours.
         const size_t offset = round < 0 ? 0 : static_cast<size_t>(round / 2) % count;
@@ -26,6 +27,9 @@ void interleaved_rounds::run(int rounds) {
             measured_case& current = m_cases[reversed ? count - 1 - position : position];
             const double seconds = current.measure();
             if (round >= 0) current.seconds.push_back(seconds);
+            if (verbose)
+                std::fprintf(stderr, "round %d%s: %s: %.1f ms\n", round + 1, round < 0 ? " (warm-up)" : "",
+                             current.name.c_str(), seconds * 1e3);
         }
     }
 }

@@ -10,8 +10,8 @@ class interleaved_rounds {
 public:
     // measure runs the case once and answers the seconds of the part that counts.
     void add(std::string name, std::function<double()> measure);
-    // One unrecorded warm-up round first.
-    void run(int rounds);
+    // With warm_up, one unrecorded round first. verbose prints each measurement to stderr.
+    void run(int rounds, bool verbose, bool warm_up = true);
 
     double median_seconds(const std::string& name) const;
     // Median over rounds of numerator's time divided by denominator's time in the same round.

@@ -1,4 +1,4 @@
-// bench_quillet.exe [run] [config] [--rounds N]
+// bench_quillet.exe [run] [launch] [expand] [config] [--rounds N] [--verbose] [--verbose]
 // Runs the named benchmarks (all when none is named) in the in-process host and prints one
 // Markdown table per benchmark. Only ratios measured in the same run mean anything here.
 #include <cstdio>
@@ -19,11 +19,13 @@ struct benchmark {
 
 constexpr benchmark all_benchmarks[] = {
     {"run", bench_run_request},
+    {"launch", bench_launching},
+    {"expand", bench_expansion},
     {"config", bench_configuration},
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_quillet [run] [config] [--rounds N]\n");
+    std::fprintf(stderr, "usage: bench_quillet [run] [launch] [expand] [config] [--rounds N] [--verbose]\n");
     return 2;
 }
 
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             settings.rounds = std::atoi(argv[++i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--verbose") == 0) {
+            settings.verbose = true;
             continue;
         }
         const benchmark* found = nullptr;

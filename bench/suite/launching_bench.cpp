@@ -1,0 +1,143 @@
+// A run of 500 groups of a program that exits at once, waited for, against a bare launcher in
+// the same process: the same 500 command lines, the same number of threads, no component.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "benchmarks.h"
+#include "config/cfg_service_list.h"
+#include "generated_library.h"
+#include "interleaved_rounds.h"
+#include "pfc/string_convert.h"
+#include "result_table.h"
+#include "runner/start_group_run.h"
+#include "runner/unique_handle.h"
+#include "stopwatch.h"
+#include "test_host.h"
+
+namespace {
+
+constexpr size_t group_count = 500;
+constexpr uint32_t thread_counts[] = {1, 4, 15};
+
+// exit_at_once.exe, beside this program.
+std::string program_path() {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring folder(path, length);
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    return pfc::utf8_from_utf16(folder + L"exit_at_once.exe");
+}
+
+// What the component's expansion gives for each album: the program, then the quoted paths.
+std::vector<std::wstring> bare_command_lines(const std::string& program) {
+    std::vector<std::wstring> out;
+    for (size_t album = 0; album < group_count; ++album) {
+        std::string line = "\"" + program + "\"";
+        for (size_t track = 0; track < tracks_per_album; ++track)
+            line += " \"" + generated_track_path(album, track) + "\"";
+        out.push_back(pfc::utf16_from_utf8(line));
+    }
+    return out;
+}
+
+// Starts every program and waits for it, on threads that take the next line as they get free.
+double bare_launch(const std::vector<std::wstring>& command_lines, uint32_t thread_count,
+                   std::atomic<size_t>& failures) {
+    stopwatch clock;
+    std::atomic<size_t> next{0};
+    auto launch_all = [&] {
+        for (size_t i; (i = next++) < command_lines.size();) {
+            std::vector<wchar_t> text(command_lines[i].begin(), command_lines[i].end());
+            text.push_back(0);
+            STARTUPINFOW startup = {};
+            startup.cb = sizeof(startup);
+            startup.dwFlags = STARTF_USESHOWWINDOW;
+            startup.wShowWindow = SW_SHOW;
+            PROCESS_INFORMATION created = {};
+            if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                                &startup, &created)) {
+                ++failures;
+                continue;
+            }
+            const unique_handle process(created.hProcess), thread(created.hThread);
+            WaitForSingleObject(process.get(), INFINITE);
+            DWORD exit_code = 0;
+            if (!GetExitCodeProcess(process.get(), &exit_code) || exit_code != 0) ++failures;
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (uint32_t t = 0; t < thread_count; ++t) threads.emplace_back(launch_all);
+    }
+    return clock.seconds();
+}
+
+// The whole run: the request, the job with its workers, and its completion on the main thread.
+double component_run(uint32_t service_index, metadb_handle_list_cref selection, size_t& unexpected_events) {
+    stopwatch clock;
+    start_group_run(service_index, selection);
+    test_host::wait_idle();
+    const double seconds = clock.seconds();
+    unexpected_events += test_host::take_events().size();
+    return seconds;
+}
+
+}  // namespace
+
+void bench_launching(const bench_settings& settings) {
+    test_host::set_library(generated_library_tsv(group_count * tracks_per_album));
+    const metadb_handle_list_t selection = test_host::all_tracks();
+    const std::string program = program_path();
+    const std::vector<std::wstring> command_lines = bare_command_lines(program);
+
+    cfg_service_properties_list.remove_all();
+    for (uint32_t threads : thread_counts) {
+        service_properties service;
+        service.label = "Exit at once";
+        service.path = "\"" + program + "\" %path_group%";
+        service.wait_process = 1;
+        service.thread_count = threads;
+        cfg_service_properties_list.add_item(service);
+    }
+
+    std::atomic<size_t> bare_failures{0};
+    size_t unexpected_events = 0;
+    // Warm-up: the first programs of a Wine session start slower than the rest.
+    bare_launch({command_lines.begin(), command_lines.begin() + 30}, 15, bare_failures);
+
+    interleaved_rounds rounds;
+    for (uint32_t i = 0; i < std::size(thread_counts); ++i) {
+        const std::string threads = std::to_string(thread_counts[i]);
+        rounds.add("component " + threads, [&, i] { return component_run(i, selection, unexpected_events); });
+        rounds.add("bare " + threads, [&, i] { return bare_launch(command_lines, thread_counts[i], bare_failures); });
+    }
+    rounds.run(settings.rounds_or(3), settings.verbose, false);
+    cfg_service_properties_list.remove_all();
+
+    result_table table("Launching: 500 groups of a program that exits at once, waited for", "scripts/bench.sh launch",
+                       {"workers", "component", "bare launcher", "ratio", "goal", "met", "speed-up from 1 (component)",
+                        "speed-up from 1 (bare)", "component / bare speed-up", "goal", "met"});
+    for (uint32_t threads : thread_counts) {
+        const std::string n = std::to_string(threads);
+        const double ratio = rounds.median_ratio("component " + n, "bare " + n);
+        const double relative_speed_up =
+            rounds.median_ratio_of_ratios("component 1", "component " + n, "bare 1", "bare " + n);
+        table.add_row({n, format_milliseconds(rounds.median_seconds("component " + n)),
+                       format_milliseconds(rounds.median_seconds("bare " + n)), format_ratio(ratio), "<= 1.05x",
+                       format_goal(ratio, 1.05), format_ratio(rounds.median_ratio("component 1", "component " + n)),
+                       format_ratio(rounds.median_ratio("bare 1", "bare " + n)), format_ratio(relative_speed_up),
+                       ">= 0.95x", relative_speed_up >= 0.95 ? "yes" : "NO"});
+    }
+    table.add_note(
+        "Each program gets the group's ten quoted paths, as %path_group% gives them; both sides start the "
+        "same 500 command lines with the same startup information and wait for each.");
+    if (bare_failures || unexpected_events)
+        table.add_note("WARNING: " + std::to_string(bare_failures.load()) +
+                       " bare launches failed and the runs showed " + std::to_string(unexpected_events) +
+                       " messages; the figures say nothing.");
+    table.print();
+}
