@@ -14,6 +14,10 @@ namespace {
 constexpr UINT message_refresh_texts = WM_APP + 1;
 constexpr UINT message_aborting = WM_APP + 2;
 constexpr int dialog_width = 240;  // dialog units
+// The bars follow the job's positions on a timer: redrawing them for every position costs the
+// main thread (and Wine's server, which starts the job's programs) more than a fast job's step.
+constexpr UINT_PTR bar_timer = 1;
+constexpr UINT bar_refresh_ms = 100;
 }  // namespace
 
 struct progress_dialog::job_run {
@@ -21,9 +25,7 @@ struct progress_dialog::job_run {
     public:
         explicit status(job_run& run) : m_run(run) {}
         void set_progress(uint32_t position) override { m_run.progress_moved(position); }
-        void set_progress_secondary(uint32_t position) override {
-            if (m_run.secondary_bar) PostMessageW(m_run.secondary_bar, PBM_SETPOS, position, 0);
-        }
+        void set_progress_secondary(uint32_t position) override { m_run.secondary_position = position; }
         void set_item(const char* text, size_t length) override {
             m_run.set_text(m_run.item, std::string(text_view(text, length)));
         }
@@ -61,7 +63,7 @@ struct progress_dialog::job_run {
             positions.push_back(position);
             moves = positions.size();
         }
-        if (bar) PostMessageW(bar, PBM_SETPOS, position, 0);
+        bar_position = position;
         if (shows_abort() && abort_after > 0 && moves == static_cast<size_t>(abort_after)) press_abort();
     }
 
@@ -72,6 +74,13 @@ struct progress_dialog::job_run {
             field = std::move(text);
         }
         if (dialog) PostMessageW(dialog, message_refresh_texts, 0, 0);
+    }
+
+    // Main thread; a bar whose position has not moved is not redrawn.
+    void refresh_bars() {
+        if (bar && shown_position != bar_position) SendMessageW(bar, PBM_SETPOS, shown_position = bar_position, 0);
+        if (secondary_bar && shown_secondary_position != secondary_position)
+            SendMessageW(secondary_bar, PBM_SETPOS, shown_secondary_position = secondary_position, 0);
     }
 
     void refresh_texts() {
@@ -91,6 +100,8 @@ struct progress_dialog::job_run {
     const HWND parent;
     const int abort_after;
     std::atomic<bool> aborting{false};
+    std::atomic<uint32_t> bar_position{0};
+    std::atomic<uint32_t> secondary_position{0};
     status status_handle{*this};
     abort_state abort_handle{aborting};
     // Set on the main thread before the job's thread starts, constant afterwards.
@@ -98,6 +109,8 @@ struct progress_dialog::job_run {
     HWND bar = nullptr;
     HWND secondary_bar = nullptr;
     std::thread thread;
+    uint32_t shown_position = 0;  // what the bars show; main thread only
+    uint32_t shown_secondary_position = 0;
 
     std::mutex lock;  // guards what follows
     std::string title;
@@ -139,6 +152,10 @@ INT_PTR CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             run->dialog = dialog;
             lay_out_controls(dialog, *run);
             run->refresh_texts();
+            SetTimer(dialog, bar_timer, bar_refresh_ms, nullptr);
+            return TRUE;
+        case WM_TIMER:
+            if (wparam == bar_timer && run) run->refresh_bars();
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wparam) == progress_dialog::id_abort && HIWORD(wparam) == BN_CLICKED && run &&
