@@ -5,7 +5,11 @@ perf cannot read PE symbols; this maps each sampled address to the PE module tha
 (the benchmark, the C++ runtime DLLs beside it, Wine's own DLLs, all loaded at their image
 bases) and to the nearest function symbol that nm lists for it.
 
-    perf_report.py PERF_DATA EXE [TOP]
+    perf_report.py PERF_DATA EXE [TOP] [COMMAND]
+
+COMMAND keeps only the samples of processes whose command name starts with it (perf keeps 15
+characters of it), such as bench_quillet, when the recording also holds the programs that the
+benchmark started.
 """
 import bisect
 import collections
@@ -44,6 +48,7 @@ def module_symbols(path):
 def main():
     data, exe = sys.argv[1], sys.argv[2]
     top = int(sys.argv[3]) if len(sys.argv) > 3 else 30
+    command = sys.argv[4] if len(sys.argv) > 4 else None
     # Every other executable would claim the same image base.
     paths = [exe] + glob.glob(os.path.join(os.path.dirname(os.path.abspath(exe)), "*.dll"))
     paths += [os.path.join(WINE_DLLS, name) for name in
@@ -57,12 +62,14 @@ def main():
 
     counts = collections.Counter()
     total = 0
-    script = run("perf", "script", "-i", data, "-F", "ip,dso")
+    script = run("perf", "script", "-i", data, "-F", "comm,ip,dso")
     for line in script.splitlines():
-        parts = line.split(None, 1)
-        if len(parts) != 2:
+        parts = line.rsplit(None, 2)
+        if len(parts) != 3:
             continue
-        ip, dso = int(parts[0], 16), parts[1].strip("()")
+        if command and not parts[0].strip().startswith(command[:15]):
+            continue
+        ip, dso = int(parts[1], 16), parts[2].strip("()")
         total += 1
         name = None
         for low, high, module, symbols in modules:

@@ -11,6 +11,14 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::string format_range(const std::vector<double>& ratios) {
+    if (ratios.empty()) return "-";
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2fx to %.2fx", *low, *high);
+    return text;
+}
+
 void interleaved_rounds::add(std::string name, std::function<double()> measure) {
     m_cases.push_back({std::move(name), std::move(measure), {}});
 }
@@ -42,12 +50,12 @@ const interleaved_rounds::measured_case& interleaved_rounds::find(const std::str
 
 double interleaved_rounds::median_seconds(const std::string& name) const { return median(find(name).seconds); }
 
-double interleaved_rounds::median_ratio(const std::string& numerator, const std::string& denominator) const {
+std::vector<double> interleaved_rounds::ratios(const std::string& numerator, const std::string& denominator) const {
     const auto& top = find(numerator).seconds;
     const auto& bottom = find(denominator).seconds;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) ratios.push_back(top[i] / bottom[i]);
-    return median(ratios);
+    std::vector<double> out;
+    for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) out.push_back(top[i] / bottom[i]);
+    return out;
 }
 
 double interleaved_rounds::median_ratio_of_ratios(const std::string& a, const std::string& b, const std::string& c,

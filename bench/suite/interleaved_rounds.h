@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+double median(std::vector<double> values);
+// "0.93x to 1.12x"
+std::string format_range(const std::vector<double>& ratios);
+
 class interleaved_rounds {
 public:
     // measure runs the case once and answers the seconds of the part that counts.
@@ -14,8 +18,11 @@ public:
     void run(int rounds, bool verbose, bool warm_up = true);
 
     double median_seconds(const std::string& name) const;
-    // Median over rounds of numerator's time divided by denominator's time in the same round.
-    double median_ratio(const std::string& numerator, const std::string& denominator) const;
+    // Numerator's time divided by denominator's time in the same round, one per round.
+    std::vector<double> ratios(const std::string& numerator, const std::string& denominator) const;
+    double median_ratio(const std::string& numerator, const std::string& denominator) const {
+        return median(ratios(numerator, denominator));
+    }
     // The same for (a / b) / (c / d), for speed-ups and per-item costs compared side by side.
     double median_ratio_of_ratios(const std::string& a, const std::string& b, const std::string& c,
                                   const std::string& d) const;
@@ -30,5 +37,3 @@ private:
 
     std::vector<measured_case> m_cases;
 };
-
-double median(std::vector<double> values);

@@ -44,10 +44,36 @@ std::vector<std::wstring> bare_command_lines(const std::string& program) {
     return out;
 }
 
+// User and kernel time of this process's own threads: what the launching side itself spends,
+// which load elsewhere on the machine moves much less than the wall-clock time.
+double process_cpu_seconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& time) {
+        return static_cast<double>((uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// Wall-clock seconds of one measurement; its CPU seconds are added to cpu_seconds.
+class measured_launches {
+public:
+    explicit measured_launches(std::vector<double>& cpu_seconds) : m_cpu_seconds(cpu_seconds) {}
+    double finish() {
+        m_cpu_seconds.push_back(process_cpu_seconds() - m_cpu_start);
+        return m_clock.seconds();
+    }
+
+private:
+    std::vector<double>& m_cpu_seconds;
+    double m_cpu_start = process_cpu_seconds();
+    stopwatch m_clock;
+};
+
 // Starts every program and waits for it, on threads that take the next line as they get free.
-double bare_launch(const std::vector<std::wstring>& command_lines, uint32_t thread_count,
-                   std::atomic<size_t>& failures) {
-    stopwatch clock;
+double bare_launch(const std::vector<std::wstring>& command_lines, uint32_t thread_count, std::atomic<size_t>& failures,
+                   std::vector<double>& cpu_seconds) {
+    measured_launches measured(cpu_seconds);
     std::atomic<size_t> next{0};
     auto launch_all = [&] {
         for (size_t i; (i = next++) < command_lines.size();) {
@@ -73,15 +99,16 @@ double bare_launch(const std::vector<std::wstring>& command_lines, uint32_t thre
         std::vector<std::jthread> threads;
         for (uint32_t t = 0; t < thread_count; ++t) threads.emplace_back(launch_all);
     }
-    return clock.seconds();
+    return measured.finish();
 }
 
 // The whole run: the request, the job with its workers, and its completion on the main thread.
-double component_run(uint32_t service_index, metadb_handle_list_cref selection, size_t& unexpected_events) {
-    stopwatch clock;
+double component_run(uint32_t service_index, metadb_handle_list_cref selection, size_t& unexpected_events,
+                     std::vector<double>& cpu_seconds) {
+    measured_launches measured(cpu_seconds);
     start_group_run(service_index, selection);
     test_host::wait_idle();
-    const double seconds = clock.seconds();
+    const double seconds = measured.finish();
     unexpected_events += test_host::take_events().size();
     return seconds;
 }
@@ -107,30 +134,38 @@ void bench_launching(const bench_settings& settings) {
     std::atomic<size_t> bare_failures{0};
     size_t unexpected_events = 0;
     // Warm-up: the first programs of a Wine session start slower than the rest.
-    bare_launch({command_lines.begin(), command_lines.begin() + 30}, 15, bare_failures);
+    std::vector<double> warm_up_cpu;
+    bare_launch({command_lines.begin(), command_lines.begin() + 30}, 15, bare_failures, warm_up_cpu);
 
     interleaved_rounds rounds;
+    std::vector<double> component_cpu[std::size(thread_counts)], bare_cpu[std::size(thread_counts)];
     for (uint32_t i = 0; i < std::size(thread_counts); ++i) {
         const std::string threads = std::to_string(thread_counts[i]);
-        rounds.add("component " + threads, [&, i] { return component_run(i, selection, unexpected_events); });
-        rounds.add("bare " + threads, [&, i] { return bare_launch(command_lines, thread_counts[i], bare_failures); });
+        rounds.add("component " + threads,
+                   [&, i] { return component_run(i, selection, unexpected_events, component_cpu[i]); });
+        rounds.add("bare " + threads,
+                   [&, i] { return bare_launch(command_lines, thread_counts[i], bare_failures, bare_cpu[i]); });
     }
     rounds.run(settings.rounds_or(3), settings.verbose, false);
     cfg_service_properties_list.remove_all();
 
     result_table table("Launching: 500 groups of a program that exits at once, waited for", "scripts/bench.sh launch",
-                       {"workers", "component", "bare launcher", "ratio", "goal", "met", "speed-up from 1 (component)",
-                        "speed-up from 1 (bare)", "component / bare speed-up", "goal", "met"});
-    for (uint32_t threads : thread_counts) {
-        const std::string n = std::to_string(threads);
+                       {"workers", "component", "bare launcher", "ratio", "rounds' ratios", "goal", "met",
+                        "speed-up from 1 (component)", "speed-up from 1 (bare)", "component / bare speed-up", "goal",
+                        "met", "own CPU per group (component / bare)"});
+    for (uint32_t i = 0; i < std::size(thread_counts); ++i) {
+        const std::string n = std::to_string(thread_counts[i]);
         const double ratio = rounds.median_ratio("component " + n, "bare " + n);
         const double relative_speed_up =
             rounds.median_ratio_of_ratios("component 1", "component " + n, "bare 1", "bare " + n);
         table.add_row({n, format_milliseconds(rounds.median_seconds("component " + n)),
-                       format_milliseconds(rounds.median_seconds("bare " + n)), format_ratio(ratio), "<= 1.05x",
-                       format_goal(ratio, 1.05), format_ratio(rounds.median_ratio("component 1", "component " + n)),
+                       format_milliseconds(rounds.median_seconds("bare " + n)), format_ratio(ratio),
+                       format_range(rounds.ratios("component " + n, "bare " + n)), "<= 1.05x", format_goal(ratio, 1.05),
+                       format_ratio(rounds.median_ratio("component 1", "component " + n)),
                        format_ratio(rounds.median_ratio("bare 1", "bare " + n)), format_ratio(relative_speed_up),
-                       ">= 0.95x", relative_speed_up >= 0.95 ? "yes" : "NO"});
+                       ">= 0.95x", relative_speed_up >= 0.95 ? "yes" : "NO",
+                       format_microseconds(median(component_cpu[i]) / group_count) + " / " +
+                           format_microseconds(median(bare_cpu[i]) / group_count)});
     }
     table.add_note(
         "Each program gets the group's ten quoted paths, as %path_group% gives them; both sides start the "
