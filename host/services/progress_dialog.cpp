@@ -14,10 +14,10 @@ namespace {
 constexpr UINT message_refresh_texts = WM_APP + 1;
 constexpr UINT message_aborting = WM_APP + 2;
 constexpr int dialog_width = 240;  // dialog units
-// The bars follow the job's positions on a timer: redrawing them for every position costs the
-// main thread (and Wine's server, which starts the job's programs) more than a fast job's step.
+// The bars follow the job's positions on a timer, four times a second: a redraw of a bar costs
+// the main thread well over a millisecond, more than a fast job's step.
 constexpr UINT_PTR bar_timer = 1;
-constexpr UINT bar_refresh_ms = 100;
+constexpr UINT bar_refresh_ms = 250;
 }  // namespace
 
 struct progress_dialog::job_run {
