@@ -86,12 +86,36 @@ bool titleformat_evaluator::field(const titleformat_node& node, pfc::string_base
         if (m_hook->process_field(&hook_out, node.text.c_str(), node.text.size(), found)) return found;
     }
     std::string_view value;
-    if (m_track && track_field(node, value)) {
+    if (m_track && node.special == titleformat_special_field::path_sort) {
+        if (write_path_sort(out)) return true;
+    } else if (m_track && track_field(node, value)) {
         write_field_text(out, value);
         return true;
     }
     out.add_string("?", 1);
     return false;
+}
+
+// %path_sort% stands in every sort key, and sort keys are formatted on several threads at once:
+// without a filter it goes straight into out, since composing it in a text of its own would
+// cost an allocation per track, for which the threads queue on the process heap.
+bool titleformat_evaluator::write_path_sort(pfc::string_base& out) {
+    const std::string_view path = m_track->get_display_path();
+    if (path.empty()) return false;
+    // The subsong number after a separator makes a natural comparison order the subsongs of
+    // one file by number.
+    char suffix[16] = {'|'};
+    const auto end = std::to_chars(suffix + 1, suffix + sizeof suffix, m_track->get_subsong()).ptr;
+    const size_t suffix_length = size_t(end - suffix);
+    if (m_filter) {
+        m_scratch.set_string(path.data(), path.size());  // a filter sees the whole value at once
+        m_scratch.add_string(suffix, suffix_length);
+        write_field_text(out, m_scratch.view());
+    } else {
+        out.add_string(path.data(), path.size());
+        out.add_string(suffix, suffix_length);
+    }
+    return true;
 }
 
 bool titleformat_evaluator::track_field(const titleformat_node& node, std::string_view& value) {
@@ -116,17 +140,6 @@ bool titleformat_evaluator::track_field(const titleformat_node& node, std::strin
         case titleformat_special_field::path:
             value = path;
             break;
-        case titleformat_special_field::path_sort: {
-            // The subsong number after a separator makes a natural comparison order the
-            // subsongs of one file by number.
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, m_track->get_subsong()).ptr;
-            m_scratch.set_string(path.data(), path.size());
-            m_scratch.add_char('|');
-            m_scratch.add_string(digits, size_t(end - digits));
-            value = m_scratch.view();
-            break;
-        }
         case titleformat_special_field::filename:
             value = without_extension(after_last_separator(path));
             break;

@@ -51,6 +51,7 @@ private:
     bool item(const titleformat_node& node, pfc::string_base& out);
     bool field(const titleformat_node& node, pfc::string_base& out);
     bool track_field(const titleformat_node& node, std::string_view& value);
+    bool write_path_sort(pfc::string_base& out);
     bool function(const titleformat_node& node, pfc::string_base& out);
     void write_field_text(pfc::string_base& out, std::string_view text);
 

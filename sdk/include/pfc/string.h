@@ -72,10 +72,9 @@ public:
 
     const char* get_ptr() const override { return m_text.c_str(); }
     void add_string(const char* text, size_t len = infinite_size) override { m_text.append(text, strlen_max(text, len)); }
-    void set_string(const char* text, size_t len = infinite_size) override {
-        // text may point into this string
-        m_text.assign(std::string(text, strlen_max(text, len)));
-    }
+    // text may point into this string: assign copes with that, and a copy on the way would
+    // cost an allocation at every call.
+    void set_string(const char* text, size_t len = infinite_size) override { m_text.assign(text, strlen_max(text, len)); }
     void truncate(size_t len) override { if (len < m_text.size()) m_text.resize(len); }
     size_t get_length() const override { return m_text.size(); }
 
