@@ -143,32 +143,47 @@ TEST_F(faults, programs_that_run_until_released_after_abort) {
     EXPECT_EQ(reloaded_groups(), each_album_alone(10));
 }
 
-// A stored record may ask for any number of workers; the run starts as many as it can, runs
-// every group once, and closes every thread handle.
-TEST_F(faults, a_thousand_workers_from_a_stored_record) {
-    service_properties stored = fault_service(group_command(log_path()), 1000);
-    cfg_service_properties_list.remove_all();
-    cfg_service_properties_list.add_item(stored);
-    stream_writer_buffer_simple written;
-    abort_callback_dummy abort;
-    cfg_service_properties_list.get_data_raw(&written, abort);
-    cfg_service_properties_list.remove_all();
-    stream_reader_memblock_ref reader(written.m_buffer.data(), written.m_buffer.size());
-    cfg_service_properties_list.set_data_raw(&reader, written.m_buffer.size(), abort);
-    ASSERT_EQ(cfg_service_properties_list.get_item(0).thread_count, 1000u);
-
+// A stored record may ask for any number of workers. The run starts as many as it can (each
+// beyond the groups ends at once), runs every group once and closes every thread handle; a
+// count that cannot even be counted in memory starts none and says why.
+TEST_F(faults, thread_counts_from_a_stored_record) {
+    const struct {
+        uint32_t thread_count;
+        bool groups_run;
+    } cases[] = {{1000, true}, {0xFFFFFFFF, false}};
     test_host::set_library(album_library(6));
-    start_group_run(0, test_host::all_tracks());
-    test_host::wait_idle();
-    std::vector<std::string> started = start_command_lines(read_log());
-    std::sort(started.begin(), started.end());
-    std::vector<std::string> expected;
-    for (size_t k = 0; k < 6; ++k) expected.push_back(probe_command(log_path(), "--exit 0 " + std::to_string(k)));
-    EXPECT_EQ(started, expected);
-    const std::vector<std::string> events = take_messages();
-    // where the process runs out of room for threads, the run says so once and goes on
-    EXPECT_TRUE(events.empty() || events == std::vector<std::string>{popup_event("_beginthreadex error!\n")})
-        << testing::PrintToString(events);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thread_count);
+        DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
+        cfg_service_properties_list.remove_all();
+        cfg_service_properties_list.add_item(fault_service(group_command(log_path()), c.thread_count));
+        stream_writer_buffer_simple written;
+        abort_callback_dummy abort;
+        cfg_service_properties_list.get_data_raw(&written, abort);
+        cfg_service_properties_list.remove_all();
+        stream_reader_memblock_ref reader(written.m_buffer.data(), written.m_buffer.size());
+        cfg_service_properties_list.set_data_raw(&reader, written.m_buffer.size(), abort);
+        ASSERT_EQ(cfg_service_properties_list.get_item(0).thread_count, c.thread_count);
+
+        start_group_run(0, test_host::all_tracks());
+        test_host::wait_idle();
+        std::vector<std::string> started = start_command_lines(read_log());
+        std::sort(started.begin(), started.end());
+        const std::vector<std::string> events = take_messages();
+        if (c.groups_run) {
+            std::vector<std::string> expected;
+            for (size_t k = 0; k < 6; ++k)
+                expected.push_back(probe_command(log_path(), "--exit 0 " + std::to_string(k)));
+            EXPECT_EQ(started, expected);
+            // where the process runs out of room for threads, the run says so once and goes on
+            EXPECT_TRUE(events.empty() || events == std::vector<std::string>{popup_event("_beginthreadex error!\n")})
+                << testing::PrintToString(events);
+        } else {
+            EXPECT_TRUE(started.empty());
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_GT(events[0].size(), popup_event("").size()) << "the failure's own text";
+        }
+    }
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <algorithm>
 
 #include "config/cfg_service_list.h"
+#include "control_driver.h"
 #include "lifetime_check.h"
 #include "pfc/string_convert.h"
+#include "preferences_window.h"
 #include "runner/start_group_run.h"
+#include "sdk/contextmenu.h"
+#include "sdk/preferences_page.h"
 #include "test_host.h"
+#include "ui/resource.h"
 
 namespace {
 
@@ -170,6 +175,80 @@ TEST_F(hostile_input, a_hundred_thousand_tracks) {
         first_album += (t > 1 ? " \"" : "\"") + std::string("C:\\Music\\Album 1\\") + std::to_string(t) + ".flac\"";
     EXPECT_EQ(take_messages(),
               std::vector<std::string>{popup_event(failed_launch(probe_command(log_path(), first_album)))});
+}
+
+// The host compiles patterns only to a certain depth; deeper ones are compile errors, not a
+// stack that runs out, both where the run request compiles them and where the workers do.
+TEST_F(hostile_input, patterns_nested_deeper_than_the_host_compiles) {
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) nested += "[$if2(";
+    nested += "%album%";
+    for (int i = 0; i < 100000; ++i) nested += ",x)]";
+    test_host::set_library(album_library(2));
+
+    service_properties service = input_service(nested);
+    run_service(service, test_host::all_tracks());
+    test_host::wait_idle();
+    EXPECT_EQ(take_messages(),
+              std::vector<std::string>{popup_event("Titleformat compile error!Titleformat compile error!")});
+
+    const size_t jobs_before = test_host::jobs_started();
+    service = input_service(group_command(log_path()));
+    service.grouping_pattern = nested;
+    run_service(service, test_host::all_tracks());
+    test_host::wait_idle();
+    EXPECT_EQ(test_host::jobs_started(), jobs_before);
+    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event("Titleformat compile error!\n")});
+    EXPECT_TRUE(read_log().empty());
+}
+
+// Stored strings are taken as they are, valid UTF-8 or not: the page and the menu show them,
+// a command line that is not UTF-8 is refused rather than cut short, and the list writes back
+// the bytes it read.
+TEST_F(hostile_input, stored_strings_that_are_not_utf8) {
+    service_properties stored = input_service(probe_command(log_path(), "--exit 0 caf\xC3x \xFF"), 1);
+    stored.label = "Bad \xFF\xFE label";
+    stored.grouping_pattern = "%album%\xE0\x80";
+    stored.filter = "NOT album HAS \xFF";
+    cfg_service_properties_list.remove_all();
+    cfg_service_properties_list.add_item(stored);
+    stream_writer_buffer_simple written;
+    abort_callback_dummy abort;
+    cfg_service_properties_list.get_data_raw(&written, abort);
+    cfg_service_properties_list.remove_all();
+    stream_reader_memblock_ref reader(written.m_buffer.data(), written.m_buffer.size());
+    cfg_service_properties_list.set_data_raw(&reader, written.m_buffer.size(), abort);
+    test_host::set_library(album_library(1));
+
+    {
+        service_enum_t<preferences_page> pages;
+        service_ptr_t<preferences_page> page;
+        ASSERT_TRUE(pages.next(page));
+        preferences_window window(*page, nullptr, false);
+        EXPECT_EQ(control_driver::row_texts(GetDlgItem(window.page(), IDC_SERVICE_LIST)),
+                  std::vector<std::string>{"Bad \xEF\xBF\xBD\xEF\xBF\xBD label"});
+    }
+    const auto item = standard_api_create_extension_t<contextmenu_item_v2>();
+    const metadb_handle_list_t tracks = test_host::tracks({0});
+    std::unique_ptr<contextmenu_item_node_root> popup(item->instantiate_item(0, tracks, contextmenu_caller_undefined));
+    pfc::string8 text;
+    unsigned flags = 0;
+    contextmenu_item_node* command = popup->get_child(0);
+    EXPECT_TRUE(command->get_display_data(text, flags, tracks, contextmenu_caller_undefined));
+    EXPECT_EQ(text.str(), stored.label.str());
+    command->execute(tracks, contextmenu_caller_undefined);
+    popup.reset();
+    test_host::wait_idle();
+
+    EXPECT_TRUE(read_log().empty());
+    std::vector<std::string> messages = take_messages();
+    // whether the host's filter takes the text is the host's business
+    std::erase(messages, console_event("Velmarin: Failed to apply filter!"));
+    EXPECT_EQ(messages, std::vector<std::string>{popup_event(failed_launch(stored.path.str()))});
+
+    stream_writer_buffer_simple written_again;
+    cfg_service_properties_list.get_data_raw(&written_again, abort);
+    EXPECT_EQ(written_again.m_buffer, written.m_buffer);
 }
 
 }  // namespace

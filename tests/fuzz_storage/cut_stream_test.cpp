@@ -3,6 +3,8 @@
 // configuration are still read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "../storage/memory_streams.h"
 #include "stored_list_samples.h"
 
@@ -32,6 +34,7 @@ TEST_F(cut_stream, every_cut_of_three_records_leaves_the_list_empty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
+        std::printf("version %s: %u bytes, cut at every offset\n", c.version, unsigned(c.whole.size()));
         for (size_t cut = 0; cut < c.whole.size(); ++cut) {
             SCOPED_TRACE(cut);
             fill_with_stale_records();

@@ -173,4 +173,24 @@ TEST_F(mutated_streams, damage_never_crashes_and_never_allocates_beyond_the_stre
     std::printf("mutations: %d, read: %d, damaged data: %d\n", seen.read + seen.data_error, seen.read, seen.data_error);
 }
 
+// The same damage to the list's value inside the stored configuration, between two other
+// values: the damage ends at the value's own length, so the others are always read.
+TEST_F(mutated_streams, damage_to_the_list_costs_no_other_value) {
+    const std::string intact = stored_value_of(three_services());
+    mutator damage(seed + 1);
+    for (int i = 0; i < mutations_per_sample; ++i) {
+        const std::string value = damage.damage(intact);
+        SCOPED_TRACE(testing::Message() << "mutation " << i);
+        g_before.value = g_after.value = "stale";
+        cfg_service_properties_list.remove_all();
+        ASSERT_NO_THROW(give_configuration(configuration_entry(g_before.guid(), "before") +
+                                           configuration_entry(list_guid(), value) +
+                                           configuration_entry(g_after.guid(), "after")));
+        ASSERT_EQ(g_before.value, "before");
+        ASSERT_EQ(g_after.value, "after");
+        const size_t count = cfg_service_properties_list.get_count();
+        ASSERT_TRUE(count == 0 || count == stored_count(value)) << count;
+    }
+}
+
 }  // namespace
