@@ -85,23 +85,24 @@ double time_copies(const service_list& source, size_t count) {
 
 void bench_configuration(const bench_settings& settings) {
     const size_t counts[] = {small_count, large_count, largest_count};
-    std::vector<unsigned char> bytes[3];
-    service_list sources[3];
-    for (size_t i = 0; i < 3; ++i) {
+    std::vector<unsigned char> bytes[std::size(counts)];
+    service_list sources[std::size(counts)];
+    for (size_t i = 0; i < std::size(counts); ++i) {
         bytes[i] = stored_bytes(counts[i]);
         fill(sources[i], counts[i]);
     }
 
+    // The sizes of one operation next to each other: their comparison is the one that counts.
     interleaved_rounds rounds;
-    for (size_t i = 0; i < 3; ++i) {
-        const size_t count = counts[i];
-        const std::string size = std::to_string(count);
-        rounds.add("write " + size, [count] { return time_writes(count, 0); });
-        rounds.add("write into room " + size, [&bytes, i, count] { return time_writes(count, bytes[i].size()); });
-        rounds.add("read " + size, [&bytes, i, count] { return time_reads(bytes[i], count); });
-        rounds.add("copy " + size, [&sources, i, count] { return time_copies(sources[i], count); });
-    }
-    rounds.run(settings.rounds_or(7), settings.verbose);
+    auto each_size = [&](const std::string& operation, auto measure) {
+        for (size_t i = 0; i < std::size(counts); ++i)
+            rounds.add(operation + " " + std::to_string(counts[i]), [measure, i] { return measure(i); });
+    };
+    each_size("write", [&](size_t i) { return time_writes(counts[i], 0); });
+    each_size("write into room", [&](size_t i) { return time_writes(counts[i], bytes[i].size()); });
+    each_size("read", [&](size_t i) { return time_reads(bytes[i], counts[i]); });
+    each_size("copy", [&](size_t i) { return time_copies(sources[i], counts[i]); });
+    rounds.run(settings.rounds_or(8), settings.verbose);
     cfg_service_properties_list.remove_all();
 
     result_table table("Stored service list: per-record cost of 10,000 records against 1,000",

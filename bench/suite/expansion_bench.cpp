@@ -60,12 +60,12 @@ void bench_expansion(const bench_settings& settings) {
 
     interleaved_rounds rounds;
     size_t sink = 0;
-    for (const metadb_handle_list_t& group : groups) {
-        const std::string size = std::to_string(group.get_count());
-        rounds.add("expand " + size, [&] { return time_expansions(script, group, sink); });
-        rounds.add("baseline " + size, [&] { return time_baseline(group, sink); });
-    }
-    rounds.run(settings.rounds_or(7), settings.verbose);
+    // The sizes next to each other: their comparison is the one that counts.
+    for (const metadb_handle_list_t& group : groups)
+        rounds.add("expand " + std::to_string(group.get_count()), [&] { return time_expansions(script, group, sink); });
+    for (const metadb_handle_list_t& group : groups)
+        rounds.add("baseline " + std::to_string(group.get_count()), [&] { return time_baseline(group, sink); });
+    rounds.run(settings.rounds_or(8), settings.verbose);
 
     result_table table("Expansion: %path_group% per track, by group size", "scripts/bench.sh expand",
                        {"tracks in the group", "per track", "baseline per track", "against baseline",

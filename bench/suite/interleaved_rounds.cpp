@@ -26,13 +26,9 @@ void interleaved_rounds::add(std::string name, std::function<double()> measure) 
 void interleaved_rounds::run(int rounds, bool verbose, bool warm_up) {
     const size_t count = m_cases.size();
     for (int round = warm_up ? -1 : 0; round < rounds; ++round) {
-        // Rotate the starting case and reverse every other round: each case runs early and
-        // late, and after each of its neighbours.
-        const size_t offset = round < 0 ? 0 : static_cast<size_t>(round / 2) % count;
         const bool reversed = round >= 0 && round % 2 == 1;
         for (size_t step = 0; step < count; ++step) {
-            const size_t position = (offset + step) % count;
-            measured_case& current = m_cases[reversed ? count - 1 - position : position];
+            measured_case& current = m_cases[reversed ? count - 1 - step : step];
             const double seconds = current.measure();
             if (round >= 0) current.seconds.push_back(seconds);
             if (verbose)

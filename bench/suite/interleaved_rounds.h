@@ -1,7 +1,9 @@
 #pragma once
-// Measurements taken side by side: every round runs every case once, in an order that turns
-// from round to round, so that whatever the shared machine does at one moment falls on all
-// cases alike. Comparisons are made within a round and summarised by their median.
+// Measurements taken side by side: every round runs every case once, in the order added and
+// backwards in every other round, so that whatever the shared machine does at one moment falls
+// on all cases alike. Add the cases that are compared next to each other: each such pair then
+// runs back to back, one first in one round and the other in the next. Comparisons are made
+// within a round and summarised by their median.
 #include <functional>
 #include <string>
 #include <vector>

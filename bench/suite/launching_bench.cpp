@@ -133,9 +133,12 @@ void bench_launching(const bench_settings& settings) {
 
     std::atomic<size_t> bare_failures{0};
     size_t unexpected_events = 0;
-    // Warm-up: the first programs of a Wine session start slower than the rest.
+    // Warm-up, short of a whole round: the first programs of a Wine session start slower than the
+    // rest, and the first run makes the host's dialog for the first time.
     std::vector<double> warm_up_cpu;
     bare_launch({command_lines.begin(), command_lines.begin() + 30}, 15, bare_failures, warm_up_cpu);
+    component_run(std::size(thread_counts) - 1, first_tracks(selection, 30 * tracks_per_album), unexpected_events,
+                  warm_up_cpu);
 
     interleaved_rounds rounds;
     std::vector<double> component_cpu[std::size(thread_counts)], bare_cpu[std::size(thread_counts)];
@@ -146,7 +149,7 @@ void bench_launching(const bench_settings& settings) {
         rounds.add("bare " + threads,
                    [&, i] { return bare_launch(command_lines, thread_counts[i], bare_failures, bare_cpu[i]); });
     }
-    rounds.run(settings.rounds_or(3), settings.verbose, false);
+    rounds.run(settings.rounds_or(4), settings.verbose, false);
     cfg_service_properties_list.remove_all();
 
     result_table table("Launching: 500 groups of a program that exits at once, waited for", "scripts/bench.sh launch",

@@ -122,7 +122,7 @@ void bench_run_request(const bench_settings& settings) {
             });
         }
     }
-    rounds.run(settings.rounds_or(3), settings.verbose);
+    rounds.run(settings.rounds_or(4), settings.verbose);
 
     result_table table("Run request: start_group_run against formatting and one sort", "scripts/bench.sh run",
                        {"tracks", "filter", "request", "baseline", "ratio", "goal", "met", "request bytes/track",
