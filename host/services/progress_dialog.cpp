@@ -14,10 +14,11 @@ namespace {
 constexpr UINT message_refresh_texts = WM_APP + 1;
 constexpr UINT message_aborting = WM_APP + 2;
 constexpr int dialog_width = 240;  // dialog units
-// The bars follow the job's positions on a timer, four times a second: a redraw of a bar costs
-// the main thread well over a millisecond, more than a fast job's step.
+// The bars follow the job's positions on a timer, once a second: under Wine a redraw of a bar
+// costs about a millisecond of the main thread and of Wine's server, which also starts the
+// job's programs; a job that launches a program every few milliseconds would pay for them.
 constexpr UINT_PTR bar_timer = 1;
-constexpr UINT bar_refresh_ms = 250;
+constexpr UINT bar_refresh_ms = 1000;
 }  // namespace
 
 struct progress_dialog::job_run {
