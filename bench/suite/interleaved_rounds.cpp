@@ -53,14 +53,3 @@ std::vector<double> interleaved_rounds::ratios(const std::string& numerator, con
     for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) out.push_back(top[i] / bottom[i]);
     return out;
 }
-
-double interleaved_rounds::median_ratio_of_ratios(const std::string& a, const std::string& b, const std::string& c,
-                                                  const std::string& d) const {
-    const auto& sa = find(a).seconds;
-    const auto& sb = find(b).seconds;
-    const auto& sc = find(c).seconds;
-    const auto& sd = find(d).seconds;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < sa.size(); ++i) ratios.push_back((sa[i] / sb[i]) / (sc[i] / sd[i]));
-    return median(ratios);
-}

@@ -25,9 +25,6 @@ public:
     double median_ratio(const std::string& numerator, const std::string& denominator) const {
         return median(ratios(numerator, denominator));
     }
-    // The same for (a / b) / (c / d), for speed-ups and per-item costs compared side by side.
-    double median_ratio_of_ratios(const std::string& a, const std::string& b, const std::string& c,
-                                  const std::string& d) const;
 
 private:
     struct measured_case {

@@ -140,36 +140,49 @@ void bench_launching(const bench_settings& settings) {
     component_run(std::size(thread_counts) - 1, first_tracks(selection, 30 * tracks_per_album), unexpected_events,
                   warm_up_cpu);
 
-    interleaved_rounds rounds;
+    // One worker takes half a minute a round, so it gets fewer rounds than the others.
+    interleaved_rounds one_worker, more_workers;
+    auto rounds_of = [&](uint32_t threads) -> interleaved_rounds& { return threads == 1 ? one_worker : more_workers; };
     std::vector<double> component_cpu[std::size(thread_counts)], bare_cpu[std::size(thread_counts)];
     for (uint32_t i = 0; i < std::size(thread_counts); ++i) {
         const std::string threads = std::to_string(thread_counts[i]);
-        rounds.add("component " + threads,
-                   [&, i] { return component_run(i, selection, unexpected_events, component_cpu[i]); });
-        rounds.add("bare " + threads,
-                   [&, i] { return bare_launch(command_lines, thread_counts[i], bare_failures, bare_cpu[i]); });
+        rounds_of(thread_counts[i]).add("component " + threads, [&, i] {
+            return component_run(i, selection, unexpected_events, component_cpu[i]);
+        });
+        rounds_of(thread_counts[i]).add("bare " + threads, [&, i] {
+            return bare_launch(command_lines, thread_counts[i], bare_failures, bare_cpu[i]);
+        });
     }
-    rounds.run(settings.rounds_or(4), settings.verbose, false);
+    one_worker.run(settings.rounds_or(2), settings.verbose, false);
+    more_workers.run(settings.rounds_or(4), settings.verbose, false);
     cfg_service_properties_list.remove_all();
 
     result_table table("Launching: 500 groups of a program that exits at once, waited for", "scripts/bench.sh launch",
                        {"workers", "component", "bare launcher", "ratio", "rounds' ratios", "goal", "met",
                         "speed-up from 1 (component)", "speed-up from 1 (bare)", "component / bare speed-up", "goal",
                         "met", "own CPU per group (component / bare)"});
+    const double component_one = one_worker.median_seconds("component 1"),
+                 bare_one = one_worker.median_seconds("bare 1");
     for (uint32_t i = 0; i < std::size(thread_counts); ++i) {
         const std::string n = std::to_string(thread_counts[i]);
+        const interleaved_rounds& rounds = rounds_of(thread_counts[i]);
         const double ratio = rounds.median_ratio("component " + n, "bare " + n);
-        const double relative_speed_up =
-            rounds.median_ratio_of_ratios("component 1", "component " + n, "bare 1", "bare " + n);
+        // Speed-ups compare medians of different rounds: the one-worker runs have rounds of their own.
+        const double component_speed_up = component_one / rounds.median_seconds("component " + n);
+        const double bare_speed_up = bare_one / rounds.median_seconds("bare " + n);
+        const double relative_speed_up = component_speed_up / bare_speed_up;
         table.add_row({n, format_milliseconds(rounds.median_seconds("component " + n)),
                        format_milliseconds(rounds.median_seconds("bare " + n)), format_ratio(ratio),
                        format_range(rounds.ratios("component " + n, "bare " + n)), "<= 1.05x", format_goal(ratio, 1.05),
-                       format_ratio(rounds.median_ratio("component 1", "component " + n)),
-                       format_ratio(rounds.median_ratio("bare 1", "bare " + n)), format_ratio(relative_speed_up),
+                       format_ratio(component_speed_up), format_ratio(bare_speed_up), format_ratio(relative_speed_up),
                        ">= 0.95x", relative_speed_up >= 0.95 ? "yes" : "NO",
                        format_microseconds(median(component_cpu[i]) / group_count) + " / " +
                            format_microseconds(median(bare_cpu[i]) / group_count)});
     }
+    table.add_note(
+        "Own CPU: user and kernel time of the benchmark's process while it ran, per group (medians); the programs' "
+        "own start-up and Wine's server are not in it, and load elsewhere on the machine moves it much less than "
+        "the wall-clock time.");
     table.add_note(
         "Each program gets the group's ten quoted paths, as %path_group% gives them; both sides start the "
         "same 500 command lines with the same startup information and wait for each.");
