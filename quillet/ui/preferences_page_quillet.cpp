@@ -85,23 +85,9 @@ void set_thread_position(HWND page, uint32_t thread_count) {
     SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETPOS, 0, MAKELPARAM(LOWORD(thread_count), 0));
 }
 
-void show_defaults(HWND page) {
-    const service_properties defaults;
-    set_edit_text(page, IDC_LABEL, defaults.label);
-    set_edit_text(page, IDC_PATH, defaults.path);
-    set_check(page, IDC_MINIMIZE_WINDOW, defaults.minimize_window);
-    set_check(page, IDC_WAIT_PROCESS, defaults.wait_process);
-    set_thread_position(page, defaults.thread_count);
-    set_edit_text(page, IDC_GROUPING_PATTERN, defaults.grouping_pattern);
-    set_edit_text(page, IDC_FILTER, defaults.filter);
-    set_check(page, IDC_RELOAD_INFO, 0);
-    enable(page, IDC_RELOAD_INFO, false);
-}
-
-// Each edit's change notification writes its text back into the same field of the record,
-// which leaves it as it was.
-void show_selected(HWND page) {
-    service_properties& record = selected_record();
+// Each edit's change notification writes its text back into the same field of the selected
+// record, which leaves it as it was; with nothing selected it stores nothing.
+void load_fields(HWND page, const service_properties& record) {
     set_edit_text(page, IDC_LABEL, record.label);
     set_edit_text(page, IDC_PATH, record.path);
     set_check(page, IDC_MINIMIZE_WINDOW, record.minimize_window);
@@ -110,6 +96,16 @@ void show_selected(HWND page) {
     set_edit_text(page, IDC_GROUPING_PATTERN, record.grouping_pattern);
     set_edit_text(page, IDC_FILTER, record.filter);
     set_check(page, IDC_RELOAD_INFO, record.reload_info);
+}
+
+void show_defaults(HWND page) {
+    load_fields(page, service_properties{});
+    enable(page, IDC_RELOAD_INFO, false);
+}
+
+void show_selected(HWND page) {
+    service_properties& record = selected_record();
+    load_fields(page, record);
     if (record.wait_process != 0) {
         enable(page, IDC_RELOAD_INFO, true);
     } else {
