@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include <cstdio>
 #include <exception>
 
 #include "component/display_name.h"
@@ -40,6 +41,18 @@ void threaded_process_callback_quillet::run(threaded_process_status& status, abo
         WaitForSingleObject(thread.get(), INFINITE);
         thread.reset();
     }
+    // Workers that end on a failure leave groups behind; an abort the user asked for does not
+    // need telling.
+    if (!abort.is_aborting() && m_next_group < m_group_count) report_groups_not_run();
+}
+
+void threaded_process_callback_quillet::report_groups_not_run() noexcept {
+    // On a line of its own, also after a message that has no line end.
+    const bool own_line = m_messages.is_empty() || m_messages.view().back() == '\n';
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%lu of %lu groups were not run.\n", own_line ? "" : "\n",
+                  static_cast<unsigned long>(m_group_count - m_done_count), static_cast<unsigned long>(m_group_count));
+    append_message({line});
 }
 
 void threaded_process_callback_quillet::start_workers(uint32_t count) {

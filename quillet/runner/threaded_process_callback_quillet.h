@@ -41,6 +41,8 @@ public:
 
 private:
     void start_workers(uint32_t count);
+    // One line saying how many groups did not run, after the failures that explain why.
+    void report_groups_not_run() noexcept;
 
     group_list_ptr m_groups;
     uint32_t m_next_group = 0;

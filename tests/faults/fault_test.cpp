@@ -79,7 +79,8 @@ TEST_F(faults, programs_that_cannot_start) {
             ASSERT_NE(end, std::string::npos);
             rest = rest.substr(end + 2);
         }
-        EXPECT_EQ(rest, "") << "one message per worker";
+        EXPECT_EQ(rest, popup_event(groups_not_run(12, 12)).substr(popup_event("").size()))
+            << "one message per worker, then what was left undone";
         EXPECT_EQ(reloaded_groups(), each_album_alone(12)) << "groups that never ran are reloaded all the same";
     }
 }

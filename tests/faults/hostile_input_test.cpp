@@ -174,7 +174,8 @@ TEST_F(hostile_input, a_hundred_thousand_tracks) {
     for (size_t t = 1; t <= tracks_per_album; ++t)
         first_album += (t > 1 ? " \"" : "\"") + std::string("C:\\Music\\Album 1\\") + std::to_string(t) + ".flac\"";
     EXPECT_EQ(take_messages(),
-              std::vector<std::string>{popup_event(failed_launch(probe_command(log_path(), first_album)))});
+              std::vector<std::string>{popup_event(failed_launch(probe_command(log_path(), first_album)) +
+                                                   groups_not_run(albums, albums))});
 }
 
 // The host compiles patterns only to a certain depth; deeper ones are compile errors, not a
@@ -190,7 +191,8 @@ TEST_F(hostile_input, patterns_nested_deeper_than_the_host_compiles) {
     run_service(service, test_host::all_tracks());
     test_host::wait_idle();
     EXPECT_EQ(take_messages(),
-              std::vector<std::string>{popup_event("Titleformat compile error!Titleformat compile error!")});
+              std::vector<std::string>{popup_event("Titleformat compile error!Titleformat compile error!\n" +
+                                                   groups_not_run(2, 2))});
 
     const size_t jobs_before = test_host::jobs_started();
     service = input_service(group_command(log_path()));

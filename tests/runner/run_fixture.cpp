@@ -130,6 +130,9 @@ std::vector<std::string> start_command_lines(const std::vector<probe_entry>& log
 }
 
 std::string popup_event(const std::string& text) { return "popup: Velmarin: " + escaped(text); }
+std::string groups_not_run(size_t not_run, size_t groups) {
+    return std::to_string(not_run) + " of " + std::to_string(groups) + " groups were not run.\n";
+}
 std::vector<std::string> take_messages() {
     std::vector<std::string> messages;
     for (std::string& event : test_host::take_events())

@@ -48,6 +48,8 @@ std::string probe_command(const std::string& log, const std::string& arguments);
 std::vector<std::string> start_command_lines(const std::vector<probe_entry>& log);
 // The event line that the host writes for a popup of the component.
 std::string popup_event(const std::string& text);
+// The line that ends the messages of a run whose failures left groups that no worker took.
+std::string groups_not_run(size_t not_run, size_t groups);
 // The popups and console lines since the last call (reload requests are checked on their own).
 std::vector<std::string> take_messages();
 std::string console_event(const std::string& text);

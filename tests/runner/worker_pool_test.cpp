@@ -171,7 +171,8 @@ TEST_F(worker_pool, a_program_that_cannot_start_ends_its_worker_and_keeps_earlie
     EXPECT_EQ(start_command_lines(read_log()), std::vector<std::string>{first});
     EXPECT_EQ(take_messages(),
               std::vector<std::string>{popup_event("Runner returned error code.\nCommandline: " + first + "\n" +
-                                                   "Failed to execute service!\nCommandline: " + failed + "\n")});
+                                                   "Failed to execute service!\nCommandline: " + failed + "\n" +
+                                                   groups_not_run(2, 3))});
 }
 
 TEST_F(worker_pool, the_other_workers_go_on_after_a_failed_start) {
@@ -200,7 +201,7 @@ TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
     const refusal cases[] = {
         {"empty path", "", "--exit 0", 3, "Commandline is empty.\n"},
         {"pattern that does not compile, once per worker", probe_command(log_path(), "%oops"), "--exit 0", 2,
-         "Titleformat compile error!Titleformat compile error!"},
+         "Titleformat compile error!Titleformat compile error!\n" + groups_not_run(2, 2)},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
