@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need. Quick when all are there.
+# Installs the Debian packages that building and testing need, and any named on its command
+# line (scripts/setup.sh clang-tidy). Quick when all are there.
 set -euo pipefail
-packages=(g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine32:i386 cmake make googletest xvfb xauth imagemagick x11-utils python3)
+packages=(g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine32:i386 cmake make googletest xvfb xauth imagemagick x11-utils python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
