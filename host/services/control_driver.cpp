@@ -20,7 +20,7 @@ bool click(HWND button) {
 void step(HWND up_down, bool up) {
     const WPARAM key = up ? VK_UP : VK_DOWN;
     SendMessageW(up_down, WM_KEYDOWN, key, 1);
-    SendMessageW(up_down, WM_KEYUP, key, 1 | 0xC0000000);
+    SendMessageW(up_down, WM_KEYUP, key, static_cast<LPARAM>(1u | 0xC0000000u));  // repeat 1, was down, released
 }
 
 void select_row(HWND list, int row) {
