@@ -8,7 +8,7 @@ namespace {
 class component_client final : public foobar2000_client {
 public:
     uint32_t get_version() override { return foobar2000_client_version; }
-    service_factory_base* get_service_list() override { return service_factory_base::__internal__list; }
+    service_factory_base* get_service_list() override { return service_factory_base::list_head; }
     void get_config(stream_writer* stream, abort_callback& abort) override {
         cfg_var_envelope::write_all(stream, abort);
     }

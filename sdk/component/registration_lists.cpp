@@ -3,6 +3,6 @@
 #include "sdk/cfg_var.h"
 #include "sdk/service.h"
 
-service_factory_base* service_factory_base::__internal__list = nullptr;
+service_factory_base* service_factory_base::list_head = nullptr;
 cfg_var_reader* cfg_var_reader::g_list = nullptr;
 cfg_var_writer* cfg_var_writer::g_list = nullptr;

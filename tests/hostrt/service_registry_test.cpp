@@ -19,8 +19,8 @@ private:
 
 // Factories link themselves into this module's list; these tests keep them out of it.
 struct private_factory_list {
-    service_factory_base* saved = std::exchange(service_factory_base::__internal__list, nullptr);
-    ~private_factory_list() { service_factory_base::__internal__list = saved; }
+    service_factory_base* saved = std::exchange(service_factory_base::list_head, nullptr);
+    ~private_factory_list() { service_factory_base::list_head = saved; }
 };
 
 uint32_t number_of(service_registry& registry, service_class_ref cls, size_t index) {
@@ -38,7 +38,7 @@ TEST(service_registry_test, counts_and_creates_services_of_an_entry_point_in_reg
     service_factory_single_t<numbered_random> second_factory(4);  // the list's head
     registry.add(fb2k_service_new<numbered_random>(1).get_ptr());
     registry.add(fb2k_service_new<numbered_random>(2).get_ptr());
-    registry.add_factories(service_factory_base::__internal__list);
+    registry.add_factories(service_factory_base::list_head);
 
     service_class_ref cls = registry.service_enum_find_class(genrand_service::class_guid);
     ASSERT_NE(cls, nullptr);

@@ -51,7 +51,7 @@ private:
 TEST_F(component_client_test, answers_what_it_was_built_with) {
     EXPECT_EQ(client->get_version(), 77u);
     EXPECT_FALSE(client->is_debug());
-    EXPECT_EQ(client->get_service_list(), service_factory_base::__internal__list);
+    EXPECT_EQ(client->get_service_list(), service_factory_base::list_head);
 }
 
 TEST_F(component_client_test, entry_point_gives_the_same_client_and_keeps_the_host_handles) {

@@ -26,7 +26,10 @@ public:
     service_ptr_t(const service_ptr_t<U>& other) noexcept : service_ptr_t(other.get_ptr()) {}
     ~service_ptr_t() { release(); }
 
-    service_ptr_t& operator=(const service_ptr_t& other) noexcept { return *this = other.m_ptr; }
+    service_ptr_t& operator=(const service_ptr_t& other) noexcept {
+        if (this != &other) *this = other.m_ptr;
+        return *this;
+    }
     service_ptr_t& operator=(service_ptr_t&& other) noexcept {
         if (this != &other) attach(other.detach());
         return *this;
@@ -244,10 +247,10 @@ public:
     virtual void instance_create(service_ptr_t<service_base>& out) = 0;
 
     // Head of this module's factory list; factories link themselves in at the head.
-    static service_factory_base* __internal__list;
+    static service_factory_base* list_head;
 
 protected:
-    explicit service_factory_base(const GUID& guid) : m_guid(guid), m_next(__internal__list) { __internal__list = this; }
+    explicit service_factory_base(const GUID& guid) : m_guid(guid), m_next(list_head) { list_head = this; }
     ~service_factory_base() = default;
 
 private:
