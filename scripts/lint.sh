@@ -37,12 +37,25 @@ PY
 fi
 [ ${#files[@]} -gt 0 ] || { echo "lint: no sources found in $build/compile_commands.json" >&2; exit 1; }
 
-# Findings in our own headers count too; the cross compiler's do not.
+# Findings in our own headers count too; the cross compiler's do not. Each file's report goes to
+# a file of its own, so that parallel runs do not mix their lines.
 root_pattern="$(printf '%s' "$root" | sed 's/[].[^$*+?(){}|\\]/\\&/g')"
+reports="$(mktemp -d)"
+trap 'rm -rf "$reports"' EXIT
+report_of() { printf '%s/%s' "$reports" "$(printf '%s' "$1" | tr / _)"; }
+export -f report_of
+export reports
 status=0
 printf '%s\0' "${files[@]}" |
-    xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$build" --quiet --header-filter="^$root_pattern/(quillet|sdk|shared|host)/" "${args[@]}" 2>&1 |
-    { grep -v '^[0-9]* warnings\? generated\.$' || true; } || status=$?
+    xargs -0 -n 1 -P "$(nproc)" bash -c 'for file; do :; done; clang-tidy "$@" >"$(report_of "$file")" 2>&1' clang-tidy \
+        -p "$build" --quiet --header-filter="^$root_pattern/(quillet|sdk|shared|host)/" "${args[@]}" || status=$?
+# A finding in a header is reported by every file that includes it: each is shown once.
+report_files=()
+for file in "${files[@]}"; do report_files+=("$(report_of "$file")"); done
+awk 'FNR == 1 { keep = 1 }
+    /^[0-9]+ warnings? generated\.$/ { next }
+    /^[^ ].*:[0-9]+:[0-9]+: (warning|error): / { keep = !seen[$0]++ }
+    keep' "${report_files[@]}"
 if [ $status -ne 0 ]; then
     echo "lint: findings above (clang-tidy over ${#files[@]} files, exit status $status)" >&2
     exit 1
