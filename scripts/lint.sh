@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
-"$root/scripts/setup.sh" clang-tidy python3
+"$root/scripts/setup.sh" clang-tidy
 "$root/scripts/build.sh" --configure  # compile_commands.json
 
 # clang parses the cross build with the cross compiler's C++ and Windows headers, and its own
