@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/utf8-locale.sh"
 "$root/scripts/build.sh"
 
 wine_run="$build/wine-run"
