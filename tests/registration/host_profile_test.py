@@ -112,7 +112,9 @@ class HostProfile(unittest.TestCase):
         self.assertEqual(p.host("run", "{" + str(GUID_A).upper() + "}", "--tracks", "0"), [])
         self.assertEqual(p.started(), ["first", "same"])
         os.remove(p.log)
-        self.assertEqual(p.host("run", "{00000000-0000-0000-0000-000000000000}"), [])
+        unknown = "{00000000-0000-0000-0000-000000000000}"
+        _, err = run_host("run", unknown, profile=p.profile, library=p.library, expect=2)
+        self.assertEqual(err, [f"host: no command {unknown}"])
         self.assertEqual(p.started(), [])
 
     def test_info_names_the_component_and_checks_its_file_name(self):
