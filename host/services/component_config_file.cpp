@@ -24,7 +24,7 @@ file_handle open_file(const std::wstring& path, DWORD access, DWORD disposition)
 
 [[noreturn]] void fail(const char* what, const std::wstring& path) {
     const DWORD code = GetLastError();
-    throw config_file_error(std::string(what) + " " + file_problem(path, code));
+    throw config_file_error(std::string(what) + ": " + file_problem(path, code));
 }
 
 std::string text_of(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -46,7 +46,7 @@ std::wstring keep_copy(const std::wstring& path) {
         const std::wstring kept = path + stamp + (attempt > 1 ? L"-" + std::to_wstring(attempt) : L"");
         if (CopyFileW(path.c_str(), kept.c_str(), TRUE)) return kept;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            fail("cannot keep a copy of", path);
+            fail("cannot keep a copy of the configuration", path);
     }
 }
 
@@ -57,13 +57,13 @@ std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& p
     if (!file) {
         const DWORD code = GetLastError();
         if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) && !is_folder(path)) return std::nullopt;
-        fail("cannot open", path);
+        fail("cannot read the configuration", path);
     }
     std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr)) fail("cannot read", path);
+        if (!ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr)) fail("cannot read the configuration", path);
         if (got == 0) return bytes;
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
@@ -73,18 +73,18 @@ void write_config_file(const std::wstring& path, const std::vector<unsigned char
     const std::wstring temporary = path + L".new";
     try {
         file_handle file = open_file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
-        if (!file) fail("cannot create", temporary);
+        if (!file) fail("cannot write the configuration", temporary);
         for (size_t done = 0; done < bytes.size();) {
             const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
             DWORD written = 0;
             if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-                fail("cannot write", temporary);
+                fail("cannot write the configuration", temporary);
             done += written;
         }
-        if (!FlushFileBuffers(file.get())) fail("cannot write", temporary);
+        if (!FlushFileBuffers(file.get())) fail("cannot write the configuration", temporary);
         file.reset();
         if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            fail("cannot replace", path);
+            fail("cannot write the configuration", path);
     } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;
