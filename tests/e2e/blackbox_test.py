@@ -173,6 +173,18 @@ class BlackBox(unittest.TestCase):
             f"The command line is {len(command)} characters long; Windows takes at most 32766.\n"])
         self.assertEqual(host.launches(), [])
 
+    def test_a_library_row_with_fewer_cells_than_the_header_has_empty_cells_at_its_end(self):
+        library = ("location\talbum\tdate\tgenre\n"
+                   "file://C:\\Music\\A\\01.flac\tFirst\t1999\tjazz\n"
+                   "file://C:\\Music\\B\\01.flac\tSecond\n")
+        host = Host("short-rows", library)
+        host("prefs", "new", "label", "Short", "path", host.probe("[%date%]", "[%genre%]"), "pattern", "%album%",
+             "wait", "on")
+        self.assertEqual(host("run", "0"), [])
+        log = windows_path(host.log)
+        self.assertEqual(host.launches(), [f'--log {log} 1999 jazz "C:\\Music\\A\\01.flac"',
+                                           f'--log {log}   "C:\\Music\\B\\01.flac"'])
+
     def test_usage_errors_exit_with_status_2_and_save_nothing(self):
         host = Host("usage")
         host("prefs", "new", "label", "Kept")
