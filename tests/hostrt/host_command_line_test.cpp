@@ -264,3 +264,27 @@ TEST_F(host_command_line_test, a_library_without_a_location_column_is_read_with_
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(host_command_line_test, messages_write_the_profile_with_the_separators_the_user_gave) {
+    std::string forward = profile();
+    for (char& c : forward)
+        if (c == '\\') c = '/';
+    std::filesystem::create_directories(std::filesystem::path(profile()));
+    const std::string unknown_variable(20, '\0');  // a GUID that the component has no variable for, length 0
+    scratch.write("profile\\config.bin", unknown_variable + stored_counter(3));
+    const host_run run =
+        run_host({"--profile", forward, "--component", program_folder() + "hostrt_component.dll", "run", "0"});
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.out, std::vector<std::string>{"console: count: 4"});
+    ASSERT_EQ(run.err.size(), 1u);
+    const std::string& line = run.err[0];
+    EXPECT_EQ(line.rfind("host: " + forward + "/config.bin held data that the component did not take in", 0), 0u)
+        << line;
+    EXPECT_NE(line.find("kept as " + forward + "/config.bin.damaged-"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+    EXPECT_EQ(scratch.read("profile\\config.bin"), stored_counter(4));
+}
+
+}  // namespace
