@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/utf8-locale.sh"
 "$root/scripts/build.sh"
 
 wine_run="$build/wine-run"
@@ -42,15 +43,15 @@ cut -f1 "$root/samples/library.tsv" | tail -n +2 | sed -n 's|^file://C:\\||p' | 
 step "The sample library: $(($(wc -l <"$root/samples/library.tsv") - 1)) tracks"
 awk -F'\t' 'NR > 1 { printf "%-16s %-14s %-5s %s\n", $2, $3, $4, ($1 == "" ? "(no location)" : $1) }' "$root/samples/library.tsv" | show
 
-step "1. Create the service \"Album playlist\" on the preferences page"
+step "1. Create the service \"Album playlist\" on the preferences page (tracks with a file only)"
 host prefs new label "Album playlist" \
     path 'playlist_writer.exe C:\Playlists "%album artist% - %album%" %path_group%' \
-    wait on show | show
+    filter '%path% PRESENT' wait on show | show
 
 step "2. The track context menu"
 host menu | show
 
-step "3. Run \"Album playlist\" over the whole library (one program per album)"
+step "3. Run \"Album playlist\" over the whole library (one program per album; the stream has no file and no playlist)"
 host run 0 | printed
 echo "   playlists written:"
 ls -1 "$drive_c/Playlists" | sed 's/^/     /'
@@ -58,7 +59,7 @@ first="$(ls -1 "$drive_c/Playlists" | grep 'Pink Floyd')"
 echo "   $first:"
 sed 's/\r$//; s/^/     /' "$drive_c/Playlists/$first"
 
-step "4. Add \"Check album files\": waits, reports failures, reloads the tags; only tracks with a file"
+step "4. Add \"Check album files\": waits, reports failures, reloads the tags; tracks with a file only"
 host prefs new label "Check album files" path 'file_check.exe %path_group%' wait on reload on \
     filter '%path% PRESENT' show | show
 

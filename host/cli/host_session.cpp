@@ -4,16 +4,19 @@
 #include <system_error>
 
 #include "command.h"
-#include "component_config_file.h"
+#include "file_messages.h"
 #include "pfc/string_convert.h"
 #include "shared.h"
 
 namespace {
 
 void create_profile_folder(const std::wstring& folder) {
+    const std::filesystem::path path(folder);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder), error);
-    if (error || !std::filesystem::is_directory(std::filesystem::path(folder), error))
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error))
+        throw usage_error("the profile " + pfc::utf8_from_utf16(folder) + " is a file, not a folder");
+    std::filesystem::create_directories(path, error);
+    if (error || !std::filesystem::is_directory(path, error))
         throw usage_error("cannot create the profile folder " + pfc::utf8_from_utf16(folder));
 }
 
@@ -27,6 +30,11 @@ void give_stored_config(foobar2000_client& client, const std::vector<unsigned ch
     }
 }
 
+std::wstring file_name_of(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/:");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace
 
 std::wstring host_program_folder() {
@@ -38,14 +46,21 @@ std::wstring host_program_folder() {
 
 host_session::host_session(const host_options& options) {
     m_runtime = std::make_unique<host_runtime>(event_output::sink::standard_streams);
-    if (options.library_file) library().load_file(pfc::utf8_from_utf16(*options.library_file));
+    if (options.json) m_runtime->output().set_format(event_output::format::json);
+    if (options.library_file) {
+        const std::string library_file = pfc::utf8_from_utf16(*options.library_file);
+        library().load_file(library_file);
+        if (!library().has_location_column())
+            m_runtime->output().warning(library_file +
+                                        " has no \"location\" column: none of its tracks has a file to run on");
+    }
     create_profile_folder(options.profile_folder);
-    m_config_path = (std::filesystem::path(options.profile_folder) / L"config.bin").wstring();
-    const auto stored_config = read_config_file(m_config_path);
+    m_config = std::make_unique<profile_config>(options.profile_folder, file_name_of(options.component_dll));
     m_component =
         loaded_component::load_library(m_runtime->registry(), options.component_dll, [&](foobar2000_client& client) {
-            if (stored_config) give_stored_config(client, *stored_config, m_config_path);
+            if (m_config->stored()) give_stored_config(client, *m_config->stored(), m_config->path());
         });
+    m_config->taken_in(take_config(m_component->client()));
 }
 
 host_session::~host_session() {
@@ -53,4 +68,11 @@ host_session::~host_session() {
     if (m_runtime) m_runtime->output().guarded("waiting for the running jobs failed", [&] { wait_idle(); });
 }
 
-void host_session::save_config() { write_config_file(m_config_path, take_config(m_component->client())); }
+void host_session::save_config() {
+    if (const auto kept = m_config->save(take_config(m_component->client()))) {
+        m_runtime->output().warning(pfc::utf8_from_utf16(m_config->path()) +
+                                    " held data that the component did not take in (damaged, of an older format "
+                                    "or of another kind); the file as it was is kept as " +
+                                    pfc::utf8_from_utf16(*kept));
+    }
+}

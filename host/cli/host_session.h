@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "component_config_file.h"
 #include "component_loader.h"
 #include "host_runtime.h"
 
@@ -12,6 +13,7 @@ struct host_options {
     std::wstring profile_folder;               // holds config.bin; created when missing
     std::optional<std::wstring> library_file;  // none: a library without tracks
     std::wstring component_dll;
+    bool json = false;  // every printed line a JSON object
 };
 
 class host_session {
@@ -31,13 +33,14 @@ public:
     // Runs the main loop until no job runs and no main-thread callback waits.
     void wait_idle() { m_runtime->wait_idle(); }
 
-    // Writes the component's configuration to config.bin, replacing the file as a whole.
+    // Writes the component's configuration to config.bin when it differs from the file's
+    // bytes, replacing the file as a whole; what the file held beyond it is kept beside it.
     void save_config();
 
 private:
     std::unique_ptr<host_runtime> m_runtime;
+    std::unique_ptr<profile_config> m_config;
     std::unique_ptr<loaded_component> m_component;
-    std::wstring m_config_path;
 };
 
 // The folder of host.exe, with its trailing separator.

@@ -1,14 +1,11 @@
 // info: what the component says about itself.
-#include <cstdio>
-
 #include "command.h"
 #include "command_arguments.h"
+#include "event_output.h"
 #include "host_session.h"
 #include "sdk/componentversion.h"
 
 namespace {
-
-void print_line(const char* label, const pfc::string8& value) { std::printf("%s: %s\n", label, value.c_str()); }
 
 void run_info(host_session& session, const std::vector<std::string>& arguments) {
     command_arguments(arguments, {}).expect_positional(0, "");
@@ -21,13 +18,19 @@ void run_info(host_session& session, const std::vector<std::string>& arguments) 
         version->get_component_version(number);
         version->get_file_name(file);
         version->get_about_message(about);
-        print_line("name", name);
-        print_line("version", number);
-        print_line("file", file);
-        std::printf("installed: %s\n", installed ? "yes" : "no");
-        std::printf("%s\n", about.c_str());
+        // The about text keeps its lines: it is written to be read as they are.
+        const std::string plain = "name: " + escape_printed_text(name.view()) +
+                                  "\nversion: " + escape_printed_text(number.view()) +
+                                  "\nfile: " + escape_printed_text(file.view()) +
+                                  "\ninstalled: " + (installed ? "yes" : "no") + "\n" + about.str() + "\n";
+        session.runtime().output().print(plain, json_object()
+                                                    .text("type", "info")
+                                                    .text("name", name.view())
+                                                    .text("version", number.view())
+                                                    .text("file", file.view())
+                                                    .flag("installed", installed)
+                                                    .text("about", about.view()));
     }
-    std::fflush(stdout);
 }
 
 const command_registrar registrar({"info", "info",

@@ -10,6 +10,7 @@
 #include "command.h"
 #include "component_config_file.h"
 #include "component_loader.h"
+#include "event_output.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "track_library.h"
@@ -18,20 +19,28 @@ namespace {
 
 enum exit_status { exit_ran = 0, exit_host_failed = 1, exit_usage = 2 };
 
+// Set once the command line asks for it, so that even a crash line is a JSON object then.
+bool json_lines = false;
+
 void print_usage() {
     std::string text =
-        "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] COMMAND ...\n"
+        "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] [--json] COMMAND ...\n"
         "\n"
         "Loads a component into a small host and drives it from the command line.\n"
         "\n"
         "Options (before the command):\n"
         "  --profile DIR     folder that keeps the component's stored configuration, config.bin:\n"
-        "                    read at start, written at exit (default: the folder profile beside\n"
-        "                    host.exe; created when missing)\n"
+        "                    read at start, written at exit when it changed (default: the folder\n"
+        "                    profile beside host.exe; created when missing). A config.bin that held\n"
+        "                    more than the component took in is kept as config.bin.damaged-DATE-TIME\n"
+        "                    before it is replaced; a profile of another component is refused.\n"
         "  --library FILE    the track library: UTF-8, tab-separated, the first row names the\n"
         "                    columns, a location column holds each track's location (default:\n"
-        "                    no tracks)\n"
+        "                    no tracks). Cells are taken as they are, quotes included; a row with\n"
+        "                    fewer cells than the first row has empty cells at its end.\n"
         "  --component DLL   the component (default: quillet.dll beside host.exe)\n"
+        "  --json            every line printed, on standard output and standard error, is one\n"
+        "                    JSON object with a \"type\" member (see README.md)\n"
         "  --help            this text\n"
         "\n"
         "Commands:\n";
@@ -42,11 +51,15 @@ void print_usage() {
         "  console: TEXT\n"
         "  popup: TITLE: TEXT\n"
         "  reload: N: LOCATION | LOCATION | ...      (N tracks in one request)\n"
-        "A line end inside TEXT is written as the two characters \\n.\n"
+        "Inside every text that the host prints (events, menu, page, info) a tab, carriage return\n"
+        "or line feed is written as the two characters \\t, \\r or \\n; other characters, the\n"
+        "backslash included, as they are. With --json the texts are exact JSON strings instead.\n"
         "\n"
         "Exit status: 0 when the command ran; 2 with one line on standard error for a wrong\n"
         "command line or a bad file (library, component, stored configuration); 1 when the host\n"
-        "failed or a failure of the component reached it.\n";
+        "failed or a failure of the component reached it. Warnings (a library without a location\n"
+        "column, a kept configuration) are lines on standard error that leave the status as it is.\n";
+    if (json_lines) text = json_object().text("type", "help").text("text", text).line() + "\n";
     std::fputs(text.c_str(), stdout);
 }
 
@@ -69,6 +82,10 @@ parsed_command_line parse(const std::vector<std::string>& words) {
             parsed.help = true;
             return parsed;
         }
+        if (word == "--json") {
+            parsed.options.json = true;
+            continue;
+        }
         std::wstring* value = word == "--profile"     ? &parsed.options.profile_folder
                               : word == "--component" ? &parsed.options.component_dll
                                                       : nullptr;
@@ -90,7 +107,7 @@ parsed_command_line parse(const std::vector<std::string>& words) {
 
 int fail(exit_status status, const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "host: %s\n", message.c_str());
+    std::fputs(standard_error_line(json_lines, "error", message).c_str(), stderr);
     std::fflush(stderr);
     return status;
 }
@@ -98,14 +115,27 @@ int fail(exit_status status, const std::string& message) {
 // A fault that nothing caught ends the host with a line, not with a debugger.
 LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
     std::fflush(stdout);
-    std::fprintf(stderr, "host: crashed with exception 0x%08lX\n",
-                 static_cast<unsigned long>(fault->ExceptionRecord->ExceptionCode));
+    char text[64];
+    std::snprintf(text, sizeof text, "crashed with exception 0x%08lX",
+                  static_cast<unsigned long>(fault->ExceptionRecord->ExceptionCode));
+    std::fputs(standard_error_line(json_lines, "error", text).c_str(), stderr);
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), exit_host_failed);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// Whether --json stands among the options before the command, so that even an error in
+// the command line is reported in the form asked for.
+bool asks_for_json(const std::vector<std::string>& words) {
+    for (size_t i = 0; i < words.size() && words[i].starts_with("-"); ++i) {
+        if (words[i] == "--json") return true;
+        if (words[i] == "--profile" || words[i] == "--library" || words[i] == "--component") ++i;
+    }
+    return false;
+}
+
 int run(const std::vector<std::string>& words) {
+    json_lines = asks_for_json(words);
     try {
         const parsed_command_line parsed = parse(words);
         if (parsed.help) {

@@ -1,7 +1,6 @@
 // menu: the track context menu for a selection.
-#include <cstdio>
-
 #include "command.h"
+#include "event_output.h"
 #include "guid_text.h"
 #include "host_session.h"
 #include "track_context_menu.h"
@@ -13,18 +12,27 @@ void run_menu(host_session& session, const std::vector<std::string>& arguments) 
     const command_arguments parsed(arguments, track_selection_options);
     parsed.expect_positional(0, "");
     track_context_menu menu(session.registry(), select_tracks(session, parsed));
+    event_output& output = session.runtime().output();
     for (const auto& popup : menu.popups()) {
-        std::printf("%s\n", popup.text.c_str());
-        for (const auto& command : popup.commands)
-            std::printf("%s\t%s\t%s\n", command.text.c_str(), command.help.c_str(), guid_text(command.guid).c_str());
+        output.print(escape_printed_text(popup.text), json_object().text("type", "menu").text("text", popup.text));
+        for (const auto& command : popup.commands) {
+            const std::string guid = guid_text(command.guid);
+            output.print(escape_printed_text(command.text) + "\t" + escape_printed_text(command.help) + "\t" + guid,
+                         json_object()
+                             .text("type", "command")
+                             .text("text", command.text)
+                             .text("help", command.help)
+                             .text("guid", guid));
+        }
     }
-    std::fflush(stdout);
 }
 
 const command_registrar registrar(
     {"menu", "menu [--select QUERY] [--tracks I,J,...]",
      "    The track context menu: for every item that shows, a line with its text, then one\n"
-     "    line per command: text, help text and GUID in braces, separated by tabs.\n",
+     "    line per command: text, help text and GUID in braces, separated by tabs. The\n"
+     "    selection is the whole library, or the rows that --tracks gives (0-based, in that\n"
+     "    order, repeats allowed); --select then keeps the tracks that match QUERY.\n",
      &run_menu});
 
 }  // namespace

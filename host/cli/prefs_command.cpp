@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "command_arguments.h"
 #include "control_driver.h"
+#include "event_output.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "preferences_window.h"
@@ -119,16 +121,18 @@ void set_box(HWND box, const std::string& state) {
     if (control_driver::is_checked(box) != (state == "on")) control_driver::click(box);
 }
 
-void print_state(const page_controls& c) {
+// The page as show prints it: one item a line, or one JSON object.
+void print_state(const page_controls& c, event_output& output) {
     const std::vector<std::string> rows = control_driver::row_texts(c.list);
-    std::printf("rows: %zu\n", rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) std::printf("row %zu: %s\n", i, rows[i].c_str());
+    std::string plain = "rows: " + std::to_string(rows.size()) + "\n";
+    for (size_t i = 0; i < rows.size(); ++i)
+        plain += "row " + std::to_string(i) + ": " + escape_printed_text(rows[i]) + "\n";
     const int selected = control_driver::selected_row(c.list);
-    if (selected < 0) {
-        std::printf("selected: none\n");
-    } else {
-        std::printf("selected: %d\n", selected);
-    }
+    plain += "selected: " + (selected < 0 ? std::string("none") : std::to_string(selected)) + "\n";
+    json_object json;
+    json.text("type", "page")
+        .texts("rows", rows)
+        .number_or_null("selected", selected < 0 ? std::nullopt : std::optional<long long>(selected));
     const std::pair<const char*, HWND> edits[] = {{"label", c.label},
                                                   {"path", c.path},
                                                   {"threads", c.thread_count},
@@ -136,23 +140,32 @@ void print_state(const page_controls& c) {
                                                   {"filter", c.filter}};
     for (const auto& [name, edit] : edits) {
         const std::string text = control_driver::text(edit);
-        std::printf("%s:%s%s\n", name, text.empty() ? "" : " ", text.c_str());
+        plain += std::string(name) + ":" + (text.empty() ? "" : " ") + escape_printed_text(text) + "\n";
+        json.text(name, text);
     }
     const std::pair<const char*, HWND> boxes[] = {{"minimize", c.minimize}, {"wait", c.wait}, {"reload", c.reload}};
     for (const auto& [name, box] : boxes) {
-        std::printf("%s: %s %s\n", name, control_driver::is_checked(box) ? "checked" : "unchecked",
-                    control_driver::is_enabled(box) ? "enabled" : "disabled");
+        const bool checked = control_driver::is_checked(box), enabled = control_driver::is_enabled(box);
+        plain += std::string(name) + ": " + (checked ? "checked" : "unchecked") + " " +
+                 (enabled ? "enabled" : "disabled") + "\n";
+        json.object(name, json_object().flag("checked", checked).flag("enabled", enabled));
     }
     const std::pair<const char*, HWND> buttons[] = {
         {"new", c.new_button}, {"remove", c.remove}, {"up", c.move_up}, {"down", c.move_down}, {"browse", c.browse}};
+    json_object enabled_buttons;
     for (const auto& [name, button] : buttons) {
-        std::printf("%s: %s\n", name, control_driver::is_enabled(button) ? "enabled" : "disabled");
+        const bool enabled = control_driver::is_enabled(button);
+        plain += std::string(name) + ": " + (enabled ? "enabled" : "disabled") + "\n";
+        enabled_buttons.flag(name, enabled);
     }
-    std::fflush(stdout);
+    json.object("buttons", enabled_buttons);
+    output.print(plain, json);
 }
 
-// Until the user closes the window, with the page's keyboard navigation.
-void hold(const preferences_window& window) {
+// Until the user closes the window, with the page's keyboard navigation. Said on standard
+// error, so that a command that seems to hang tells why.
+void hold(const preferences_window& window, event_output& output) {
+    output.notice("prefs hold: waiting until the preferences window is closed");
     MSG message;
     while (window.is_open() && GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(window.page(), &message)) continue;
@@ -161,7 +174,7 @@ void hold(const preferences_window& window) {
     }
 }
 
-void perform(const action& a, const page_controls& c, const preferences_window& window) {
+void perform(const action& a, const page_controls& c, const preferences_window& window, event_output& output) {
     const std::string& w = a.word;
     if (w == "new") {
         control_driver::click(c.new_button);
@@ -198,9 +211,9 @@ void perform(const action& a, const page_controls& c, const preferences_window& 
         uGetOpenFileName_preset(w == "browse" ? a.argument.c_str() : nullptr);
         control_driver::click(c.browse);
     } else if (w == "show") {
-        print_state(c);
+        print_state(c, output);
     } else if (w == "hold") {
-        hold(window);
+        hold(window, output);
     }
 }
 
@@ -218,7 +231,7 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
     const page_controls controls = find_controls(window.page());
     for (const action& a : actions) {
         if (!window.is_open()) break;
-        perform(a, controls, window);
+        perform(a, controls, window, session.runtime().output());
     }
 }
 
@@ -235,13 +248,15 @@ const command_registrar registrar({
     "      browse FILE                       click \"...\" and choose FILE in the file dialog\n"
     "      browse-cancel                     click \"...\" and cancel the file dialog\n"
     "      show                              print the page, one item a line (below)\n"
-    "      hold                              keep the window open until it is closed\n"
+    "      hold                              wait until the window is closed (says so on\n"
+    "                                        standard error)\n"
     "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
     "    missing argument, no such row) changes nothing: exit status 2. show prints\n"
     "    rows: N, then row I: LABEL for each, selected: I or none, label:, path:, threads:,\n"
     "    pattern: and filter: with the text shown, minimize:, wait: and reload: with\n"
     "    checked|unchecked and enabled|disabled, then new:, remove:, up:, down: and\n"
-    "    browse: with enabled|disabled.\n",
+    "    browse: with enabled|disabled. A tab, carriage return or line feed in a text is\n"
+    "    written as \\t, \\r or \\n.\n",
     &run_prefs,
 });
 

@@ -21,6 +21,8 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
 
     const metadb_handle_list_t selection = select_tracks(session, parsed);
     if (guid) {
+        if (!track_context_menu(session.registry(), selection).has_command(*guid))
+            throw usage_error("no command " + selector);
         // A bound command runs without the menu being built.
         for (const auto& item : session.registry().all_of<contextmenu_item>())
             for (unsigned index = 0, count = item->get_num_items(); index < count; ++index)
@@ -38,6 +40,8 @@ const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks I,
                                    "    Runs a menu command over the selection and returns when its job, the job's\n"
                                    "    completion and every queued callback are done. SEL is the command's 0-based\n"
                                    "    position in the menu, or its GUID in braces (run without building the menu).\n"
+                                   "    The selection is as for menu: the whole library or the --tracks rows, then\n"
+                                   "    the ones matching --select QUERY.\n"
                                    "    --abort-after K presses the progress dialog's abort button once the progress\n"
                                    "    has moved K times.\n",
                                    &run_run});

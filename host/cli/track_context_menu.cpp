@@ -28,6 +28,7 @@ track_context_menu::track_context_menu(service_registry& registry, metadb_handle
                 for (size_t i = 0, children = root->get_children_count(); i < children; ++i) {
                     contextmenu_item_node* child = root->get_child(i);
                     if (!child || child->get_type() != contextmenu_item_node::TYPE_COMMAND) continue;
+                    m_command_guids.push_back(child->get_guid());
                     command_entry command{{}, {}, child->get_guid(), child};
                     if (!display_text(*child, m_selection, command.text)) continue;  // hidden
                     pfc::string8 help;
@@ -39,6 +40,12 @@ track_context_menu::track_context_menu(service_registry& registry, metadb_handle
             m_roots.push_back(std::move(root));
         }
     }
+}
+
+bool track_context_menu::has_command(const GUID& guid) const {
+    for (const GUID& known : m_command_guids)
+        if (pfc::guid_equal(known, guid)) return true;
+    return false;
 }
 
 const track_context_menu::command_entry* track_context_menu::command_at(size_t position) const {

@@ -28,10 +28,13 @@ public:
     const std::vector<popup_entry>& popups() const { return m_popups; }
     // The commands of every popup in menu order; null past the end.
     const command_entry* command_at(size_t position) const;
+    // Whether some item has a command of this GUID, shown or hidden for this selection.
+    bool has_command(const GUID& guid) const;
     void execute(const command_entry& command) { command.node->execute(m_selection, contextmenu_caller_undefined); }
 
 private:
     metadb_handle_list_t m_selection;
     std::vector<std::unique_ptr<contextmenu_item_node_root>> m_roots;
     std::vector<popup_entry> m_popups;
+    std::vector<GUID> m_command_guids;  // every command node's, shown or not
 };

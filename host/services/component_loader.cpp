@@ -2,23 +2,12 @@
 
 #include <exception>
 
+#include "file_messages.h"
 #include "pfc/string_convert.h"
 #include "service_registry.h"
 #include "shared.h"
 
 namespace {
-
-std::string system_message(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length ? std::wstring(text, length) : L"error " + std::to_wstring(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-        message.pop_back();
-    return pfc::utf8_from_utf16(message);
-}
 
 std::string module_path(HMODULE module) {
     pfc::string8 path;
@@ -47,14 +36,23 @@ std::unique_ptr<loaded_component> loaded_component::load_library(service_registr
     module_handle module(LoadLibraryW(dll_path.c_str()));
     const DWORD load_error = GetLastError();
     SetErrorMode(previous_mode);
-    if (!module) throw component_error("cannot load component " + shown + ": " + system_message(load_error));
+    if (!module) {
+        if (is_folder(dll_path)) throw component_error("the component " + shown + " is a folder");
+        if (GetFileAttributesW(dll_path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            throw component_error("cannot load the component " + file_problem(dll_path, ERROR_FILE_NOT_FOUND));
+        // The file is there: either a library that it needs is missing, or it is no program of
+        // this host's kind (another architecture, not a program at all).
+        if (load_error == ERROR_MOD_NOT_FOUND)
+            throw component_error("cannot load the component " + shown + ": a library that it needs is missing");
+        throw component_error(shown + " is not a component that this host can load");
+    }
     // Through a generic function type: GetProcAddress answers a pointer of the wrong one.
     auto entry_point = reinterpret_cast<foobar2000_get_interface_t>(
         reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "foobar2000_get_interface")));
-    if (!entry_point) throw component_error(shown + " is not a component: it has no foobar2000_get_interface");
+    if (!entry_point) throw component_error(shown + " is not a component that this host can load");
     HINSTANCE instance = module.get();
     std::string full_path = module_path(module.get());
-    return start(registry, std::move(module), instance, entry_point, std::move(full_path), configure);
+    return start(registry, std::move(module), instance, entry_point, std::move(full_path), shown, configure);
 }
 
 std::unique_ptr<loaded_component> loaded_component::attach_linked(service_registry& registry,
@@ -62,18 +60,22 @@ std::unique_ptr<loaded_component> loaded_component::attach_linked(service_regist
                                                                   const std::string& file_name,
                                                                   const configure_function& configure) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    return start(registry, nullptr, instance, entry_point, folder_of(module_path(instance)) + file_name, configure);
+    std::string full_path = folder_of(module_path(instance)) + file_name;
+    const std::string shown = full_path;
+    return start(registry, nullptr, instance, entry_point, std::move(full_path), shown, configure);
 }
 
 std::unique_ptr<loaded_component> loaded_component::start(service_registry& registry, module_handle module,
                                                           HINSTANCE instance, foobar2000_get_interface_t entry_point,
-                                                          std::string full_path, const configure_function& configure) {
+                                                          std::string full_path, const std::string& shown,
+                                                          const configure_function& configure) {
     foobar2000_client* client = entry_point(&registry, instance);
-    if (!client) throw component_error(full_path + " gave no client object");
+    if (!client) throw component_error(shown + " is not a component that this host can load");
     const uint32_t version = client->get_version();
     if (version != foobar2000_client_version)
-        throw component_error(full_path + " speaks component interface " + std::to_string(version) +
-                              ", the host speaks " + std::to_string(foobar2000_client_version));
+        throw component_error(shown + " is a component for another version of the host (its interface " +
+                              std::to_string(version) + ", this host's " + std::to_string(foobar2000_client_version) +
+                              ")");
     client->set_library_path(full_path.c_str(), file_name_of(full_path).c_str());
     std::unique_ptr<loaded_component> component(
         new loaded_component(registry, std::move(module), *client, std::move(full_path)));

@@ -13,7 +13,8 @@
 
 class service_registry;
 
-// A component that cannot be used (missing DLL, no entry point, wrong version); one line.
+// A component that cannot be used (missing file, not a component, wrong version); one line in
+// plain words, with the path as the user gave it.
 class component_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -52,7 +53,7 @@ private:
         : m_registry(registry), m_module(std::move(module)), m_client(client), m_full_path(std::move(full_path)) {}
     static std::unique_ptr<loaded_component> start(service_registry& registry, module_handle module, HINSTANCE instance,
                                                    foobar2000_get_interface_t entry_point, std::string full_path,
-                                                   const configure_function& configure);
+                                                   const std::string& shown, const configure_function& configure);
 
     service_registry& m_registry;
     module_handle m_module;  // empty for a linked component

@@ -1,41 +1,83 @@
 #include "event_output.h"
 
+#include <algorithm>
 #include <cstdio>
 
-std::string escape_line_ends(std::string_view text) {
+std::string escape_printed_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\\n";
-        } else {
-            out += text[i];
+    for (const char c : text) {
+        switch (c) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
-void event_output::console(std::string_view text) { emit("console: " + escape_line_ends(text)); }
+std::string standard_error_line(bool json, std::string_view kind, std::string_view text) {
+    if (json) return json_object().text("type", kind).text("text", text).line() + "\n";
+    return "host: " + escape_printed_text(text) + "\n";
+}
+
+void event_output::console(std::string_view text) {
+    emit(json() ? json_object().text("type", "console").text("text", text).line()
+                : "console: " + escape_printed_text(text));
+}
 
 void event_output::popup(std::string_view title, std::string_view text) {
-    emit("popup: " + escape_line_ends(title) + ": " + escape_line_ends(text));
+    emit(json() ? json_object().text("type", "popup").text("title", title).text("text", text).line()
+                : "popup: " + escape_printed_text(title) + ": " + escape_printed_text(text));
 }
 
 void event_output::reload(const std::vector<std::string>& locations) {
+    if (json()) {
+        emit(json_object().text("type", "reload").texts("locations", locations).line());
+        return;
+    }
     std::string line = "reload: " + std::to_string(locations.size()) + ":";
-    for (size_t i = 0; i < locations.size(); ++i) line += (i ? " | " : " ") + escape_line_ends(locations[i]);
+    for (size_t i = 0; i < locations.size(); ++i) line += (i ? " | " : " ") + escape_printed_text(locations[i]);
     emit(std::move(line));
 }
 
 void event_output::failure(std::string_view text) {
-    std::string line = escape_line_ends(text);
     m_had_failures = true;
+    to_standard_error("error", text);
+    std::lock_guard guard(m_lock);
+    if (m_sink == sink::capture) m_failures.push_back(escape_printed_text(text));
+}
+
+void event_output::warning(std::string_view text) { to_standard_error("warning", text); }
+
+void event_output::notice(std::string_view text) { to_standard_error("notice", text); }
+
+void event_output::print(std::string_view plain_lines, const json_object& object) {
+    if (json()) {
+        emit(object.line());
+        return;
+    }
+    while (!plain_lines.empty()) {
+        const size_t end = std::min(plain_lines.find('\n'), plain_lines.size());
+        emit(std::string(plain_lines.substr(0, end)));
+        plain_lines.remove_prefix(std::min(end + 1, plain_lines.size()));
+    }
+}
+
+void event_output::to_standard_error(std::string_view kind, std::string_view text) {
+    const std::string line = standard_error_line(json(), kind, text);
     std::lock_guard guard(m_lock);
     // Printed by a test host as well, so that a failure nobody asked for is still seen.
-    std::fprintf(stderr, "host: %s\n", line.c_str());
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    if (m_sink == sink::capture) m_failures.push_back(std::move(line));
 }
 
 void event_output::emit(std::string line) {

@@ -1,8 +1,11 @@
 #pragma once
 // What the host shows, as lines on standard output that scripts and tests can read:
-// "console: TEXT", "popup: TITLE: TEXT", "reload: N: LOCATION | LOCATION". A line end inside
-// a text is written as the two characters \n, so that every event stays one line.
-// Failures that reach the host from a component go to standard error as "host: TEXT".
+// "console: TEXT", "popup: TITLE: TEXT", "reload: N: LOCATION | LOCATION", and the lines of a
+// command of its own (menu, info, the page's state). A tab, carriage return or line feed inside
+// a text is written as \t, \r or \n, so that every text stays on its line and in its cell.
+// With the JSON format every line is one JSON object instead, the texts as they are.
+// Failures that reach the host from a component, and warnings, go to standard error as
+// "host: TEXT".
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -11,17 +14,29 @@
 #include <utility>
 #include <vector>
 
+#include "json_line.h"
+
 class event_output {
 public:
     // host.exe prints the event lines, a test host captures them; failures are printed by both
     // and captured by a test host.
     enum class sink { standard_streams, capture };
+    enum class format { plain, json };
     explicit event_output(sink where) : m_sink(where) {}
+
+    void set_format(format chosen) { m_format = chosen; }
+    bool json() const { return m_format == format::json; }
 
     void console(std::string_view text);
     void popup(std::string_view title, std::string_view text);
     void reload(const std::vector<std::string>& locations);
     void failure(std::string_view text);
+    // Something the user should know that does not make the command fail.
+    void warning(std::string_view text);
+    // What the host is doing, when it would otherwise seem to hang.
+    void notice(std::string_view text);
+    // A command's own output: plain_lines (already escaped, each ending in \n), or object.
+    void print(std::string_view plain_lines, const json_object& object);
 
     // Runs work; what it throws is reported as a failure "WHAT: reason" instead of passing on.
     template <class F>
@@ -44,13 +59,18 @@ public:
 
 private:
     void emit(std::string line);
+    void to_standard_error(std::string_view kind, std::string_view text);
 
     const sink m_sink;
+    format m_format = format::plain;
     std::atomic<bool> m_had_failures{false};
     std::mutex m_lock;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_failures;
 };
 
-// \r\n, \r and \n each become the two characters \n.
-std::string escape_line_ends(std::string_view text);
+// Tab, carriage return and line feed each become two characters: \t, \r, \n.
+std::string escape_printed_text(std::string_view text);
+
+// The line "host: TEXT", or with --json {"type":KIND,"text":TEXT}, for standard error.
+std::string standard_error_line(bool json, std::string_view kind, std::string_view text);

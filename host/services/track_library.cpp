@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "file_messages.h"
 #include "library_track.h"
 #include "pfc/string_convert.h"
 #include "text_case.h"
@@ -35,11 +36,7 @@ std::string read_whole_file(const std::string& path) {
     if (!wide_path) throw library_error(path + ": the file name is not valid UTF-8");
     file_handle file(CreateFileW(wide_path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        throw library_error(path + (missing ? ": file not found" : ": the file cannot be opened"));
-    }
+    if (!file.valid()) throw library_error(file_problem(*wide_path, GetLastError()));
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x40000000)
         throw library_error(path + ": the file cannot be read");
@@ -62,6 +59,7 @@ std::string track_key(std::string_view location, uint32_t subsong) {
 }
 
 struct parsed_row {
+    size_t line = 0;  // in the library text, from 1
     std::string location;
     uint32_t subsong = 0;
     std::shared_ptr<const track_fields> fields;
@@ -71,6 +69,7 @@ struct parsed_row {
 struct parsed_library {
     std::vector<parsed_row> rows;
     std::unordered_map<std::string, size_t> by_key;
+    bool has_location_column = false;
 };
 
 // Reads a library text line by line; every failure names the source and the line.
@@ -81,10 +80,13 @@ public:
     parsed_library parse() {
         if (m_text.substr(0, byte_order_mark.size()) == byte_order_mark) m_text.remove_prefix(byte_order_mark.size());
         check_utf8();
+        if (m_text.find_first_not_of("\r\n") == std::string_view::npos)
+            throw library_error(m_source + ": the file is empty (its first row must name the columns)");
         std::string_view line;
-        if (!next_line(line)) fail("no header row");
+        next_line(line);
         read_header(line);
         parsed_library out;
+        out.has_location_column = std::find(m_roles.begin(), m_roles.end(), column_role::location) != m_roles.end();
         while (next_line(line)) {
             if (line.empty()) continue;
             read_row(line, out);
@@ -145,18 +147,20 @@ private:
     }
 
     void read_row(std::string_view line, parsed_library& out) {
+        // Fewer cells than columns is how spreadsheets write empty cells at the end of a row.
         const size_t cells = size_t(std::count(line.begin(), line.end(), '\t')) + 1;
-        if (cells != m_roles.size())
+        if (cells > m_roles.size())
             fail("expected " + std::to_string(m_roles.size()) + " cells, found " + std::to_string(cells));
         parsed_row row;
+        row.line = m_line;
         auto fields = std::make_shared<track_fields>();
         fields->columns = m_columns;
         fields->text.reserve(line.size());
         fields->ends.reserve(m_columns->names.size());
         size_t start = 0;
         for (const column_role role : m_roles) {
-            const size_t tab = std::min(line.find('\t', start), line.size());
-            const std::string_view cell = line.substr(start, tab - start);
+            const size_t tab = std::min(line.find('\t', std::min(start, line.size())), line.size());
+            const std::string_view cell = start < line.size() ? line.substr(start, tab - start) : std::string_view();
             start = tab + 1;
             switch (role) {
                 case column_role::location:
@@ -177,7 +181,7 @@ private:
         row.fields = std::move(fields);
         if (!row.location.empty()) {
             const auto [where, added] = out.by_key.emplace(track_key(row.location, row.subsong), out.rows.size());
-            if (!added) fail("the same location and subsong as an earlier row");
+            if (!added) fail("the same location and subsong as line " + std::to_string(out.rows[where->second].line));
         }
         out.rows.push_back(std::move(row));
     }
@@ -206,6 +210,7 @@ constexpr const char* text_source_name = "library text";
 
 struct track_library::impl {
     std::vector<service_ptr_t<library_track>> tracks;
+    bool has_location_column = false;
     std::unordered_map<std::string, size_t> by_key;
     std::string file;  // empty when loaded from text
     std::string text;  // the last text loaded with load_text
@@ -224,6 +229,7 @@ struct track_library::impl {
                 fb2k_service_new<library_track>(std::move(row.location), row.subsong, std::move(row.fields)));
         tracks = std::move(made);
         by_key = std::move(parsed.by_key);
+        has_location_column = parsed.has_location_column;
     }
 };
 
@@ -243,6 +249,8 @@ void track_library::load_text(std::string_view tsv) {
     m_impl->file.clear();
     m_impl->text = std::move(text);
 }
+
+bool track_library::has_location_column() const { return m_impl->has_location_column; }
 
 size_t track_library::count() const { return m_impl->tracks.size(); }
 

@@ -25,6 +25,8 @@ public:
 
     void load_file(const std::string& path);  // throws library_error
     void load_text(std::string_view tsv);     // throws library_error
+    // Without one, no track has a file.
+    bool has_location_column() const;
     size_t count() const;
     metadb_handle_ptr track(size_t row) const;
     metadb_handle_list_t all() const;

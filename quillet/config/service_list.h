@@ -16,7 +16,11 @@ public:
     void remove_by_idx(size_t i) { m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(i)); }
     void swap_items(size_t i, size_t j) { std::swap(m_records[i], m_records[j]); }
     void set_size(size_t n) { m_records.resize(n); }
-    void remove_all() { m_records.clear(); }
+    // Gives the storage back too: a damaged stored count may have reserved much of the
+    // address space.
+    void remove_all() { std::vector<service_properties>().swap(m_records); }
+    // How many records the list has storage for.
+    size_t reserved_count() const { return m_records.capacity(); }
 
 private:
     std::vector<service_properties> m_records;

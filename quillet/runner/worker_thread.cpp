@@ -31,7 +31,8 @@ bool launch(threaded_process_callback_quillet& job, const pfc::string8& command_
     if (!launch_text || !CreateProcessW(nullptr, launch_text->data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                                         nullptr, nullptr, &startup, &created)) {
         // Appended, not replacing: what other groups reported before must not be lost.
-        job.append_message({"Failed to execute service!\n", "Commandline: ", command_line.view(), "\n"});
+        const std::string why = launch_text ? std::string() : launch_text_too_long(command_line.view());
+        job.append_message({"Failed to execute service!\n", "Commandline: ", command_line.view(), "\n", why});
         return false;
     }
     program.process.reset(created.hProcess);

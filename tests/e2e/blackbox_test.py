@@ -3,6 +3,7 @@
 would. Services are created on the real preferences page (`prefs`), the host is restarted
 between steps, and the checks read what the launched programs recorded (probe.exe's log), the
 events the host printed and the profile it saved."""
+import json
 import os
 import sys
 import unittest
@@ -41,6 +42,11 @@ class Host:
     def launches(self):
         """The arguments that probe.exe was started with, in start order."""
         return [line.split(" ", 1)[1] if " " in line else "" for line in probe_command_lines(self.log)]
+
+    def popups(self, *args):
+        """The texts of the popups that host.exe --json printed for this command."""
+        events = [json.loads(line) for line in self("--json", *args)]
+        return [e["text"] for e in events if e["type"] == "popup"]
 
     def exit_codes(self):
         return probe_exit_codes(self.log)
@@ -125,6 +131,59 @@ class BlackBox(unittest.TestCase):
             f"--log {windows_path(host.log)} --exit 0 --edited {B}",
             f"--log {windows_path(host.log)} --exit 0 --edited {C}",
         ])
+
+    def test_a_run_whose_workers_ended_early_says_how_many_groups_were_not_run(self):
+        # The program of each album comes from the library: probe.exe runs, missing.exe cannot start.
+        rows = [("A", "probe.exe"), ("B", "missing.exe"), ("C", "missing.exe"), ("D", "probe.exe"), ("E", "probe.exe")]
+        library = "location\talbum\tprogram\n" + "".join(
+            f"file://C:\\Music\\{album}\\01.flac\t{album}\t{program}\n" for album, program in rows)
+        host = Host("not-run", library)
+
+        def failed(album):
+            return (f"Failed to execute service!\nCommandline: missing.exe --log {windows_path(host.log)} "
+                    f'"C:\\Music\\{album}\\01.flac"\n')
+
+        path = f"%program% --log {windows_path(host.log)} %path_group%"
+        host("prefs", "new", "label", "Mixed", "path", path, "pattern", "%album%", "wait", "on")
+        # One worker: it ends at B, the first album whose program cannot start.
+        self.assertEqual(host.popups("run", "0"), [failed("B") + "4 of 5 groups were not run.\n"])
+        self.assertEqual(host.launches(), [f'--log {windows_path(host.log)} "C:\\Music\\A\\01.flac"'])
+        # Two workers: each ends at one of B and C; D and E are never taken.
+        os.remove(host.log)
+        host("prefs", "select", "0", "threads", "up")
+        [text] = host.popups("run", "0")
+        self.assertTrue(text.endswith("4 of 5 groups were not run.\n"), text)
+        self.assertEqual(sorted(text[:-len("4 of 5 groups were not run.\n")].split("Failed")),
+                         sorted(["", failed("B")[len("Failed"):], failed("C")[len("Failed"):]]))
+        self.assertEqual(len(host.launches()), 1)
+        # When every group ran, nothing is added.
+        host("prefs", "select", "0", "path", f"probe.exe --log {windows_path(host.log)} %path_group%")
+        self.assertEqual(host.popups("run", "0"), [])
+
+    def test_a_command_line_longer_than_windows_takes_is_refused_with_its_length_and_the_limit(self):
+        folder = "C:\\Music\\" + "Long folder name " * 6
+        library = "location\talbum\n" + "".join(f"file://{folder}\\{n:03}.flac\tLong\n" for n in range(300))
+        host = Host("long", library)
+        host("prefs", "new", "label", "Long", "path", host.probe(), "wait", "on")
+        command = "probe.exe --log " + windows_path(host.log) + " " + " ".join(
+            f'"{folder}\\{n:03}.flac"' for n in range(300))
+        self.assertGreater(len(command), 32766)
+        self.assertEqual(host.popups("run", "0"), [
+            f"Failed to execute service!\nCommandline: {command}\n"
+            f"The command line is {len(command)} characters long; Windows takes at most 32766.\n"])
+        self.assertEqual(host.launches(), [])
+
+    def test_a_library_row_with_fewer_cells_than_the_header_has_empty_cells_at_its_end(self):
+        library = ("location\talbum\tdate\tgenre\n"
+                   "file://C:\\Music\\A\\01.flac\tFirst\t1999\tjazz\n"
+                   "file://C:\\Music\\B\\01.flac\tSecond\n")
+        host = Host("short-rows", library)
+        host("prefs", "new", "label", "Short", "path", host.probe("[%date%]", "[%genre%]"), "pattern", "%album%",
+             "wait", "on")
+        self.assertEqual(host("run", "0"), [])
+        log = windows_path(host.log)
+        self.assertEqual(host.launches(), [f'--log {log} 1999 jazz "C:\\Music\\A\\01.flac"',
+                                           f'--log {log}   "C:\\Music\\B\\01.flac"'])
 
     def test_usage_errors_exit_with_status_2_and_save_nothing(self):
         host = Host("usage")

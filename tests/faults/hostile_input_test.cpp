@@ -67,7 +67,9 @@ TEST_F(hostile_input, command_lines_longer_than_windows_accepts_fail_to_launch) 
             EXPECT_TRUE(take_messages().empty());
         } else {
             EXPECT_TRUE(read_log().empty());
-            EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(failed_launch(command_line))});
+            const std::string why = "The command line is " + std::to_string(c.utf16_characters) +
+                                    " characters long; Windows takes at most 32766.\n";
+            EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(failed_launch(command_line) + why)});
         }
     }
 }
@@ -173,9 +175,11 @@ TEST_F(hostile_input, a_hundred_thousand_tracks) {
     std::string first_album;
     for (size_t t = 1; t <= tracks_per_album; ++t)
         first_album += (t > 1 ? " \"" : "\"") + std::string("C:\\Music\\Album 1\\") + std::to_string(t) + ".flac\"";
-    EXPECT_EQ(take_messages(),
-              std::vector<std::string>{popup_event(failed_launch(probe_command(log_path(), first_album)) +
-                                                   groups_not_run(albums, albums))});
+    const std::string refused = probe_command(log_path(), first_album);
+    const std::string why = "The command line is " + std::to_string(utf16_length(refused)) +
+                            " characters long; Windows takes at most 32766.\n";
+    EXPECT_EQ(take_messages(), std::vector<std::string>{
+                                   popup_event(failed_launch(refused) + why + groups_not_run(albums, albums))});
 }
 
 // The host compiles patterns only to a certain depth; deeper ones are compile errors, not a
@@ -190,9 +194,8 @@ TEST_F(hostile_input, patterns_nested_deeper_than_the_host_compiles) {
     service_properties service = input_service(nested);
     run_service(service, test_host::all_tracks());
     test_host::wait_idle();
-    EXPECT_EQ(take_messages(),
-              std::vector<std::string>{popup_event("Titleformat compile error!Titleformat compile error!\n" +
-                                                   groups_not_run(2, 2))});
+    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(
+                                   "Titleformat compile error!Titleformat compile error!\n" + groups_not_run(2, 2))});
 
     const size_t jobs_before = test_host::jobs_started();
     service = input_service(group_command(log_path()));

@@ -1,11 +1,12 @@
-// Event lines: the fixed forms, and line ends inside texts written as \n.
+// Event lines: the fixed forms, tabs and line ends inside texts written as \t, \r, \n; with
+// JSON, one object a line.
 #include "event_output.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(event_output_test, line_ends_inside_a_text_become_backslash_n) {
+TEST(event_output_test, tabs_and_line_ends_inside_a_text_become_backslash_letters) {
     struct case_t {
         const char* text;
         const char* escaped;
@@ -14,12 +15,48 @@ TEST(event_output_test, line_ends_inside_a_text_become_backslash_n) {
         {"", ""},
         {"one line", "one line"},
         {"No input items.\n", "No input items.\\n"},
-        {"a\r\nb", "a\\nb"},
-        {"a\rb\n\nc", "a\\nb\\n\\nc"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"a\rb\n\nc", "a\\rb\\n\\nc"},
+        {"cell\tcell", "cell\\tcell"},
         {"\\n stays as it is", "\\n stays as it is"},
         {"\xC3\xA9t\xC3\xA9\n", "\xC3\xA9t\xC3\xA9\\n"},
     };
-    for (const case_t& c : cases) EXPECT_EQ(escape_line_ends(c.text), c.escaped) << c.text;
+    for (const case_t& c : cases) EXPECT_EQ(escape_printed_text(c.text), c.escaped) << c.text;
+}
+
+TEST(event_output_test, json_strings_hold_every_text_exactly_and_stay_valid) {
+    struct case_t {
+        std::string text;
+        const char* literal;
+    };
+    const case_t cases[] = {
+        {"", "\"\""},
+        {"C:\\Music\\\"a\"", "\"C:\\\\Music\\\\\\\"a\\\"\""},
+        {"tab\tcr\rlf\n", "\"tab\\tcr\\rlf\\n\""},
+        {std::string("nul\0\x1f", 5), "\"nul\\u0000\\u001f\""},
+        {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5\""},
+        {"cut \xE2\x82 and lone \x80 and overlong \xC0\xAF",
+         "\"cut \xEF\xBF\xBD\xEF\xBF\xBD and lone \xEF\xBF\xBD and overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    for (const case_t& c : cases) EXPECT_EQ(json_string(c.text), c.literal) << c.text;
+}
+
+TEST(event_output_test, with_json_each_event_is_one_object_with_its_texts_unescaped) {
+    event_output output(event_output::sink::capture);
+    output.set_format(event_output::format::json);
+    output.console("Velmarin: a\tb");
+    output.popup("Velmarin", "x.exe returned error code.\nCommandline: \"x.exe\" C:\\a\n");
+    output.reload({"file://C:\\a.flac", ""});
+    output.print("not this\n", json_object().text("type", "menu").text("text", "Velmarin"));
+    EXPECT_EQ(
+        output.take_lines(),
+        (std::vector<std::string>{
+            R"({"type":"console","text":"Velmarin: a\tb"})",
+            R"({"type":"popup","title":"Velmarin","text":"x.exe returned error code.\nCommandline: \"x.exe\" C:\\a\n"})",
+            R"({"type":"reload","locations":["file://C:\\a.flac",""]})",
+            R"({"type":"menu","text":"Velmarin"})",
+        }));
 }
 
 TEST(event_output_test, each_event_is_one_line_of_its_form) {

@@ -39,8 +39,12 @@ protected:
 
 TEST_F(host_command_line_test, usage_errors_and_bad_files_end_with_one_line_and_status_2) {
     const std::string missing_library = scratch.path() + "missing.tsv";
-    const std::string malformed_library = scratch.write("malformed.tsv", "location\tartist\nfile://C:\\a.flac\n");
+    const std::string malformed_library =
+        scratch.write("malformed.tsv", "location\tartist\nfile://C:\\a.flac\tA\tstray cell\n");
     const std::string not_a_dll = scratch.write("fake.dll", "not a program");
+    const std::string empty_library = scratch.write("empty.tsv", "\r\n");
+    const std::string duplicated_library =
+        scratch.write("duplicated.tsv", "location\tartist\nfile://C:\\a.flac\tA\nfile://C:\\a.flac\tB\n");
     const std::string component = program_folder() + "hostrt_component.dll";
     struct case_t {
         std::vector<std::string> arguments;
@@ -50,9 +54,16 @@ TEST_F(host_command_line_test, usage_errors_and_bad_files_end_with_one_line_and_
         {{"--library", missing_library, "info"}, "missing.tsv: file not found"},
         {{"--library", malformed_library, "info"}, "line 2"},
         {{"--component", component, "frobnicate"}, "unknown command frobnicate"},
-        {{"--component", scratch.path() + "missing.dll", "info"}, "cannot load component"},
-        {{"--component", not_a_dll, "info"}, "cannot load component"},
-        {{"--component", program_folder() + "shared.dll", "info"}, "has no foobar2000_get_interface"},
+        {{"--library", scratch.path(), "info"}, "host: " + scratch.path() + " is a folder"},
+        {{"--library", empty_library, "info"}, "empty.tsv: the file is empty"},
+        {{"--library", duplicated_library, "info"}, "line 3: the same location and subsong as line 2"},
+        {{"--component", scratch.path() + "missing.dll", "info"},
+         "host: cannot load the component " + scratch.path() + "missing.dll: file not found"},
+        {{"--component", scratch.path(), "info"}, "host: the component " + scratch.path() + " is a folder"},
+        {{"--component", not_a_dll, "info"}, "host: " + not_a_dll + " is not a component that this host can load"},
+        {{"--component", program_folder() + "shared.dll", "info"},
+         "host: " + program_folder() + "shared.dll is not a component that this host can load"},
+        {{"--profile", not_a_dll, "info"}, "host: the profile " + not_a_dll + " is a file, not a folder"},
         {{"--bogus", "info"}, "unknown option --bogus"},
         {{"--library"}, "option --library needs a value"},
         {{"--component", component}, "no command given"},
@@ -60,6 +71,8 @@ TEST_F(host_command_line_test, usage_errors_and_bad_files_end_with_one_line_and_
         {{"--component", component, "menu", "--what", "x"}, "unknown option --what"},
         {{"--component", component, "run"}, "missing SEL"},
         {{"--component", component, "run", "7"}, "no command 7 in the menu"},
+        {{"--component", component, "run", "{00000000-0000-0000-0000-000000000000}"},
+         "host: no command {00000000-0000-0000-0000-000000000000}"},
         {{"--component", component, "run", "-1"}, "bad SEL"},
         {{"--component", component, "run", "{not-a-guid}"}, "bad GUID"},
         {{"--component", component, "run", "0", "--tracks", "0"}, "no track 0 in the library (it has 0)"},
@@ -84,7 +97,7 @@ TEST_F(host_command_line_test, help_describes_every_command_and_the_output) {
     const host_run run = run_host({"--help"});
     EXPECT_EQ(run.exit_code, 0u);
     ASSERT_FALSE(run.out.empty());
-    EXPECT_EQ(run.out[0], "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] COMMAND ...");
+    EXPECT_EQ(run.out[0], "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] [--json] COMMAND ...");
     std::string text;
     for (const auto& line : run.out) text += line + "\n";
     for (const char* part : {"  info\n", "  menu [--select QUERY] [--tracks I,J,...]\n",
@@ -134,7 +147,6 @@ TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_wai
          {"popup: Test job: 1 steps\\n", "reload: 1: file://C:\\Music\\B\\02.flac"}},
         {{"run", "1", "--tracks", "0,1,0", "--select", "artist IS alpha"},
          {"popup: Test job: 2 steps\\n", "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\A\\01.flac"}},
-        {{"run", "{00000000-0000-0000-0000-000000000000}"}, {}},
     };
     for (const case_t& c : cases) {
         const host_run run = host(c.arguments);
@@ -188,6 +200,91 @@ TEST_F(host_command_line_test, a_stored_configuration_that_cannot_be_read_stops_
     EXPECT_NE(run.err[0].find("config.bin cannot be read"), std::string::npos) << run.err[0];
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(scratch.read("profile\\config.bin"), broken);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(host_command_line_test, with_json_every_line_printed_is_one_object) {
+    struct case_t {
+        std::vector<std::string> arguments;
+        DWORD exit_code;
+        std::vector<std::string> out;
+        std::vector<std::string> err;
+    };
+    const case_t cases[] = {
+        {{"--json", "info"},
+         0,
+         {R"({"type":"info","name":"Host test component","version":"0.1","file":"hostrt_component.dll",)"
+          R"("installed":true,"about":"Drives the host in its tests\n\nNo credits"})"},
+         {}},
+        {{"--json", "menu", "--tracks", "0"},
+         0,
+         {R"({"type":"menu","text":"Host test"})",
+          R"({"type":"command","text":"Count","help":"Adds one to the stored counter",)"
+          R"("guid":"{5B1E2A12-7C3D-4E8F-910A-2B3C4D5E6F72}"})",
+          R"({"type":"command","text":"Job","help":"Moves the progress once per track",)"
+          R"("guid":"{5B1E2A13-7C3D-4E8F-910A-2B3C4D5E6F73}"})",
+          R"({"type":"command","text":"Break","help":"Makes the configuration fail to save",)"
+          R"("guid":"{5B1E2A14-7C3D-4E8F-910A-2B3C4D5E6F74}"})"},
+         {}},
+        {{"--json", "run", "1", "--tracks", "1"},
+         0,
+         {R"({"type":"popup","title":"Test job","text":"1 steps\n"})",
+          R"({"type":"reload","locations":["file://C:\\Music\\B\\02.flac"]})"},
+         {}},
+        {{"--json", "run", "9"}, 2, {}, {R"({"type":"error","text":"no command 9 in the menu"})"}},
+        {{"--json", "run", "2"}, 1, {}, {R"({"type":"error","text":"the counter cannot be written"})"}},
+    };
+    for (const case_t& c : cases) {
+        const host_run run = host(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.exit_code, c.exit_code) << shown;
+        EXPECT_EQ(run.out, c.out) << shown;
+        EXPECT_EQ(run.err, c.err) << shown;
+    }
+    const host_run usage = run_host({"--json", "--profile", profile(), "--bogus"});
+    EXPECT_EQ(usage.exit_code, 2u);
+    EXPECT_EQ(usage.err, std::vector<std::string>{R"({"type":"error","text":"unknown option --bogus"})"});
+    const host_run help = run_host({"--json", "--help"});
+    ASSERT_EQ(help.out.size(), 1u);
+    EXPECT_EQ(help.out[0].rfind(R"({"type":"help","text":"Usage: host.exe )", 0), 0u) << help.out[0];
+}
+
+TEST_F(host_command_line_test, a_library_without_a_location_column_is_read_with_one_warning) {
+    const std::string library = scratch.write("names.tsv", "artist\ttitle\nAlpha\tOne\n");
+    const host_run run = run_host({"--profile", profile(), "--component", program_folder() + "hostrt_component.dll",
+                                   "--library", library, "run", "1"});
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.out, (std::vector<std::string>{"popup: Test job: 1 steps\\n", "reload: 1: "}));
+    EXPECT_EQ(run.err,
+              std::vector<std::string>{"host: " + library +
+                                       " has no \"location\" column: none of its tracks has a file to run on"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(host_command_line_test, messages_write_the_profile_with_the_separators_the_user_gave) {
+    std::string forward = profile();
+    for (char& c : forward)
+        if (c == '\\') c = '/';
+    std::filesystem::create_directories(std::filesystem::path(profile()));
+    const std::string unknown_variable(20, '\0');  // a GUID that the component has no variable for, length 0
+    scratch.write("profile\\config.bin", unknown_variable + stored_counter(3));
+    const host_run run =
+        run_host({"--profile", forward, "--component", program_folder() + "hostrt_component.dll", "run", "0"});
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.out, std::vector<std::string>{"console: count: 4"});
+    ASSERT_EQ(run.err.size(), 1u);
+    const std::string& line = run.err[0];
+    EXPECT_EQ(line.rfind("host: " + forward + "/config.bin held data that the component did not take in", 0), 0u)
+        << line;
+    EXPECT_NE(line.find("kept as " + forward + "/config.bin.damaged-"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+    EXPECT_EQ(scratch.read("profile\\config.bin"), stored_counter(4));
 }
 
 }  // namespace

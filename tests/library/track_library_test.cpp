@@ -46,8 +46,8 @@ TEST(track_library, malformed_text_is_refused_with_the_line) {
         const char* message;
     };
     const error_case cases[] = {
-        {"", "library text: line 0: no header row"},
-        {"location\tartist\nfile://a\tA\nfile://b\n", "library text: line 3: expected 2 cells, found 1"},
+        {"", "library text: the file is empty (its first row must name the columns)"},
+        {"\xEF\xBB\xBF\r\n\n", "library text: the file is empty (its first row must name the columns)"},
         {"location\tartist\nfile://a\tA\tB\n", "library text: line 2: expected 2 cells, found 3"},
         {"location\tartist\nfile://a\tA\nfile://b\tB\xC3\x28\n", "library text: line 3: text is not valid UTF-8"},
         {"location\t\tartist\n", "library text: line 1: a column has no name"},
@@ -55,7 +55,7 @@ TEST(track_library, malformed_text_is_refused_with_the_line) {
         {"location\tsubsong\nfile://a\tone\n", "library text: line 2: the subsong \"one\" is not a whole number"},
         {"location\tunreadable\nfile://a\t-1\n", "library text: line 2: the unreadable \"-1\" is not a whole number"},
         {"location\tsubsong\nfile://a\t1\nfile://a\t2\r\nfile://a\t1\n",
-         "library text: line 4: the same location and subsong as an earlier row"},
+         "library text: line 4: the same location and subsong as line 2"},
     };
     for (const auto& c : cases) {
         track_library library;
@@ -77,13 +77,40 @@ TEST(track_library, file_errors_name_the_file) {
     } catch (const library_error& error) {
         EXPECT_EQ(std::string(error.what()), file.path() + ": file not found");
     }
-    file.write("location\tartist\n\nfile://a\n");
+    file.write("location\tartist\n\nfile://a\tA\tB\n");
     try {
         library.load_file(file.path());
         ADD_FAILURE() << "a malformed file loaded";
     } catch (const library_error& error) {
-        EXPECT_EQ(std::string(error.what()), file.path() + ": line 3: expected 2 cells, found 1");
+        EXPECT_EQ(std::string(error.what()), file.path() + ": line 3: expected 2 cells, found 3");
     }
+    const std::string folder = file.path().substr(0, file.path().find_last_of('\\'));
+    try {
+        library.load_file(folder);
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const library_error& error) {
+        EXPECT_EQ(std::string(error.what()), folder + " is a folder");
+    }
+}
+
+TEST(track_library, a_row_shorter_than_the_header_has_empty_cells_at_its_end) {
+    track_library library;
+    library.load_text(
+        "location\tsubsong\ttitle\tunreadable\n"
+        "file://a\t1\tA\n"
+        "file://b\n"
+        "file://c\t\t\t\n"
+        "file://a\n");
+    ASSERT_EQ(library.count(), 4u);
+    const char* fields = "%subsong%|%title%|$if(%title%,found,missing)|$if(%unreadable%,x,-)";
+    EXPECT_EQ(format(library.track(0), fields), "1|A|found|-");
+    EXPECT_EQ(format(library.track(1), fields), format(library.track(2), fields));
+    EXPECT_STREQ(library.track(1)->get_path(), "file://b");
+    EXPECT_EQ(format(library.track(3), "%subsong%"), "0") << "another track than the first: subsong 0";
+    EXPECT_TRUE(library.has_location_column());
+    library.load_text("artist\ttitle\nA\n");
+    EXPECT_FALSE(library.has_location_column());
+    EXPECT_EQ(format(library.track(0), "%artist%|$if(%title%,found,missing)"), "A|missing");
 }
 
 TEST(track_library, rows_become_tracks) {

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """host.exe prefs, end to end: the real page in host.exe, worked through its command line, with
 the host restarted between steps so that what is checked is what the profile kept."""
+import json
 import os
+import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import host_exe  # noqa: E402
 from host_exe import fresh_folder, main, probe_command_lines, run_host, windows_path  # noqa: E402
 
 
@@ -116,6 +121,46 @@ class PrefsCommand(unittest.TestCase):
                 self.assertEqual(profile.prefs(*actions, expect=2), [])
                 self.assertEqual(len(profile.stderr), 1, profile.stderr)
                 self.assertEqual(profile.stored(), before)
+
+    def test_tabs_and_line_ends_in_a_text_stay_on_their_line_and_json_gives_them_exactly(self):
+        profile = Profile("escaped")
+        label, path, field = "Tab\there", "a.exe\r\nsecond\rline", "x\ny"
+        profile.prefs("new", "label", label, "path", path, "filter", field)
+        self.assertEqual(profile.prefs("select", "0", "show"), page(
+            rows=["Tab\\there"], selected=0, fields=["Tab\\there", "a.exe\\r\\nsecond\\rline", "1", DEFAULT_PATTERN,
+                                                     "x\\ny"], reload_enabled=False, enabled="R"))
+        self.assertEqual(profile.host("menu")[1].split("\t")[:2], ["Tab\\there", "Runs Tab\\there per group"])
+        shown = [json.loads(line) for line in profile.host("--json", "prefs", "select", "0", "show")]
+        self.assertEqual(shown, [{
+            "type": "page", "rows": [label], "selected": 0, "label": label, "path": path, "threads": "1",
+            "pattern": DEFAULT_PATTERN, "filter": field,
+            "minimize": {"checked": False, "enabled": True}, "wait": {"checked": False, "enabled": True},
+            "reload": {"checked": False, "enabled": False},
+            "buttons": {"new": True, "remove": True, "up": False, "down": False, "browse": True}}])
+        menu = [json.loads(line) for line in profile.host("--json", "menu")]
+        self.assertEqual(menu[0], {"type": "menu", "text": "Velmarin"})
+        self.assertEqual({k: menu[1][k] for k in ("type", "text", "help")},
+                         {"type": "command", "text": label, "help": f"Runs {label} per group"})
+
+    def test_hold_says_that_it_waits_until_the_window_is_closed(self):
+        profile = Profile("hold")
+        command = [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
+                   "--profile", windows_path(profile.dir), "prefs", "new", "hold"]
+        with tempfile.TemporaryFile() as err:
+            holding = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                said = b""
+                deadline = time.monotonic() + 120
+                while b"\n" not in said and holding.poll() is None and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                    err.seek(0)
+                    said = err.read()
+                self.assertEqual(said.decode("utf-8"),
+                                 "host: prefs hold: waiting until the preferences window is closed\n")
+                self.assertIsNone(holding.poll(), "hold returned while the window was open")
+            finally:
+                holding.kill()
+                holding.wait()
 
 
 if __name__ == "__main__":

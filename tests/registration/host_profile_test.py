@@ -4,6 +4,7 @@ configuration shows in the menu, runs, and is written back by the host at exit; 
 whether the DLL still has its own name."""
 import os
 import shutil
+import struct
 import sys
 import unittest
 import uuid
@@ -112,7 +113,9 @@ class HostProfile(unittest.TestCase):
         self.assertEqual(p.host("run", "{" + str(GUID_A).upper() + "}", "--tracks", "0"), [])
         self.assertEqual(p.started(), ["first", "same"])
         os.remove(p.log)
-        self.assertEqual(p.host("run", "{00000000-0000-0000-0000-000000000000}"), [])
+        unknown = "{00000000-0000-0000-0000-000000000000}"
+        _, err = run_host("run", unknown, profile=p.profile, library=p.library, expect=2)
+        self.assertEqual(err, [f"host: no command {unknown}"])
         self.assertEqual(p.started(), [])
 
     def test_info_names_the_component_and_checks_its_file_name(self):
@@ -123,6 +126,76 @@ class HostProfile(unittest.TestCase):
         renamed = os.path.join(p.dir, "Quillet.dll")
         shutil.copyfile(os.path.join(host_exe.BUILD, "bin", "quillet.dll"), renamed)
         self.assertEqual(p.host("info", component=renamed)[2:4], ["file: Quillet.dll", "installed: no"])
+
+
+class NothingStoredIsLost(unittest.TestCase):
+    """What the user stored survives damage, profiles that cannot be written and other components."""
+
+    def kept_copies(self, p):
+        return sorted(f for f in os.listdir(p.profile) if f.startswith("config.bin.damaged-"))
+
+    def test_a_configuration_that_the_component_did_not_take_in_is_kept_beside_before_it_is_replaced(self):
+        good = stored_list([stored_service(GUID_A, "Stored", "probe.exe")])
+        cases = {
+            "cut by one byte": (entry(LIST_GUID, good)[:-1], entry(LIST_GUID, stored_list([]))),
+            "count above its records": (entry(LIST_GUID, struct.pack("<II", 3, 2) + good[8:]),
+                                        entry(LIST_GUID, stored_list([]))),
+            "another kind of data": (entry(uuid.UUID(int=0x5A5A), b"someone else's value") + entry(LIST_GUID, good),
+                                     entry(LIST_GUID, good)),
+        }
+        for name, (config, rewritten) in cases.items():
+            with self.subTest(name):
+                p = Profile("kept " + name, config)
+                _, err = run_host("info", profile=p.profile, library=p.library)
+                kept = self.kept_copies(p)
+                self.assertEqual(len(kept), 1)
+                self.assertRegex(kept[0], r"^config\.bin\.damaged-\d{8}-\d{6}$")
+                with open(os.path.join(p.profile, kept[0]), "rb") as f:
+                    self.assertEqual(f.read(), config)
+                self.assertEqual(err, [
+                    f"host: {windows_path(p.config_path())} held data that the component did not take in (damaged, "
+                    f"of an older format or of another kind); the file as it was is kept as "
+                    f"{windows_path(os.path.join(p.profile, kept[0]))}"])
+                self.assertEqual(p.config(), rewritten)
+                # The file now holds what the component writes: nothing more to keep.
+                self.assertEqual(run_host("info", profile=p.profile, library=p.library)[1], [])
+                self.assertEqual(self.kept_copies(p), kept)
+                # The same damage again, within the same second: a name of its own.
+                with open(p.config_path(), "wb") as f:
+                    f.write(config)
+                p.host("menu")
+                self.assertEqual(len(self.kept_copies(p)), 2)
+
+    def test_a_profile_that_cannot_be_written_serves_every_command_that_changes_nothing(self):
+        p = Profile("unwritable")
+        p.host("prefs", "new", "label", "Album probe", "path", p.probe("album"), "wait", "on")
+        written = p.config()
+        # A folder where the host writes config.bin before it replaces it: no write can succeed.
+        os.makedirs(p.config_path() + ".new")
+        self.assertEqual(p.host("menu"), ["Velmarin", "Album probe\tRuns Album probe per group\t" + p.host("menu")[1].split("\t")[2]])
+        self.assertEqual(p.host("info")[0], "name: Velmarin")
+        self.assertEqual(p.host("prefs", "select", "0", "wait", "on", "show")[1], "row 0: Album probe")
+        self.assertEqual(p.host("run", "0"), [])
+        self.assertEqual(p.started(), ["album", "album"])
+        _, err = run_host("prefs", "select", "0", "label", "Changed", profile=p.profile, expect=2)
+        self.assertEqual(err, [f"host: cannot write the configuration: {windows_path(p.config_path())}.new is a folder"])
+        self.assertEqual(p.config(), written)
+
+    def test_a_profile_of_another_component_is_refused_and_left_as_it_is(self):
+        p = Profile("other component")
+        p.host("prefs", "new", "label", "Mine")
+        written = p.config()
+        other = os.path.join(host_exe.BUILD, "bin", "hostrt_component.dll")
+        for command in (["info"], ["run", "0"]):
+            _, err = run_host(*command, profile=p.profile, component=other, expect=2)
+            self.assertEqual(err, [
+                f"host: the profile {windows_path(p.profile)} holds the configuration of quillet.dll, not of "
+                f"hostrt_component.dll: give hostrt_component.dll a profile of its own (--profile DIR)"])
+        self.assertEqual(p.config(), written)
+        self.assertEqual(p.host("menu")[1].split("\t")[0], "Mine")
+        # With a profile of its own, the other component runs.
+        fresh = Profile("other component's own")
+        run_host("info", profile=fresh.profile, component=other)
 
 
 if __name__ == "__main__":

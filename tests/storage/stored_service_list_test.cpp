@@ -257,6 +257,13 @@ TEST_F(stored_service_list, a_count_beyond_memory_fails_as_out_of_memory) {
     }
 }
 
+TEST_F(stored_service_list, a_large_count_that_the_stream_cannot_back_gives_its_storage_back) {
+    fill_with_labels({"kept?"});
+    EXPECT_THROW(read(header(100'000, 2) + stored(record_fields())), exception_io_data_truncation);
+    EXPECT_EQ(list().get_count(), 0u);
+    EXPECT_EQ(list().reserved_count(), 0u);
+}
+
 TEST_F(stored_service_list, abort_reaches_the_stream_and_empties_the_list) {
     fill_with_labels({"kept?"});
     memory_reader reader(bytes_from_hex(example_hex));

@@ -1,0 +1,17 @@
+#pragma once
+// What the host says about a file or folder that the user named: the path written in the
+// user's own separator style, the problem in plain words.
+#include <windows.h>
+
+#include <string>
+
+// folder joined with name by the separator that folder already uses ('/' when it has only
+// forward slashes, else '\'), so that a message shows one style.
+std::wstring join_user_path(const std::wstring& folder, const std::wstring& name);
+
+// Whether path names an existing folder.
+bool is_folder(const std::wstring& path);
+
+// "PATH is a folder", "PATH: file not found", "PATH: access denied", ... for the Windows error
+// code of a failed open of path; path is shown as given.
+std::string file_problem(const std::wstring& path, DWORD error);
