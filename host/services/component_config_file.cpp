@@ -43,7 +43,7 @@ std::wstring keep_copy(const std::wstring& path) {
     swprintf(stamp, 32, L".damaged-%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
              now.wSecond);
     for (unsigned attempt = 1;; ++attempt) {
-        const std::wstring kept = path + stamp + (attempt > 1 ? L"-" + std::to_wstring(attempt) : L"");
+        std::wstring kept = path + stamp + (attempt > 1 ? L"-" + std::to_wstring(attempt) : L"");
         if (CopyFileW(path.c_str(), kept.c_str(), TRUE)) return kept;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             fail("cannot keep a copy of the configuration", path);
