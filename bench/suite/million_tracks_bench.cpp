@@ -38,6 +38,7 @@ struct process_figures {
         peak_private = std::max(peak_private, done.peak_private_bytes);
         peak_working_set = std::max(peak_working_set, done.peak_working_set);
         if (done.exit_code != 0) ++failures;
+        seconds.push_back(done.seconds);
         return done.seconds;
     }
 };

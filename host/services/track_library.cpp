@@ -99,12 +99,15 @@ private:
         throw library_error(m_source + ": line " + std::to_string(m_line) + ": " + what);
     }
 
+    // Line by line (a '\n' never splits a UTF-8 sequence): the whole text converted at once would
+    // need twice its size again, 400 MB for a library of a million tracks.
     void check_utf8() {
-        if (pfc::utf16_from_utf8_strict(m_text)) return;
+        const size_t start = m_pos;
         std::string_view line;
         while (next_line(line))
             if (!pfc::utf16_from_utf8_strict(line)) fail("text is not valid UTF-8");
-        fail("text is not valid UTF-8");  // not reached: a '\n' never splits a UTF-8 sequence
+        m_pos = start;
+        m_line = 0;
     }
 
     bool next_line(std::string_view& line) {
