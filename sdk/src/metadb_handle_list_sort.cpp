@@ -7,12 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "natural_order_weights.h"
+#include "natural_order_model.h"
 #include "pfc/string_convert.h"
 #include "sdk/metadb_handle.h"
 #include "sdk/titleformat_hook_rand.h"
@@ -36,11 +35,20 @@ size_t block_count_of(size_t items, size_t per_block) { return (items + per_bloc
 // time, and what the two share compares equal; so leaving out their shared beginning up to a
 // separator keeps the order. Keys of one album share most of their length, and comparing it
 // again and again is where a large sort spends its time.
-int key_compare(const wchar_t* a, const wchar_t* b) {
+int key_compare_utf16(const wchar_t* a, const wchar_t* b) {
     size_t cut = 0;
     for (size_t i = 0; a[i] == b[i] && a[i] != 0; ++i)
         if (a[i] == L'|' || a[i] == L'\\' || a[i] == L'/') cut = i + 1;
     return StrCmpLogicalW(a + cut, b + cut);
+}
+
+// StrCmpLogicalW on two keys kept in UTF-8, through texts that the caller reuses.
+int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring& wide_b) {
+    wide_a.clear();
+    wide_b.clear();
+    pfc::utf16_append_from_utf8(wide_a, a);
+    pfc::utf16_append_from_utf8(wide_b, b);
+    return key_compare_utf16(wide_a.c_str(), wide_b.c_str());
 }
 
 // Runs blocks 0 to block_count on up to thread_count threads, the calling thread one of them.
@@ -75,8 +83,8 @@ void for_each_block(size_t block_count, size_t thread_count, MakeWorker make_wor
 }
 
 // Keys land at the track's own position, so the result does not depend on which thread
-// computed which key. Each thread writes its keys one after another into a text of its own,
-// each ending in a zero: threads that allocate at the same moment wait for each other on the
+// computed which key. Each thread writes its keys, in UTF-8 as formatted, one after another
+// into a text of its own, each ending in a zero: threads that allocate at the same moment wait for each other on the
 // process heap (Wine's has one lock), so even one allocation per block of tracks costs the
 // threads much of what they gain.
 class key_computation {
@@ -88,62 +96,30 @@ public:
         for_each_block(block_count_of(items.size(), block_size), thread_count, [&](size_t thread_index) {
             return [&, thread_index, thread_hook = titleformat_hook_rand(random, hook),
                     text = pfc::string8()](size_t block) mutable {
-                std::wstring& keys = m_texts[thread_index];
+                std::string& keys = m_texts[thread_index];
                 const size_t end = std::min((block + 1) * block_size, m_items.size());
                 for (size_t i = block * block_size; i < end; ++i) {
                     m_threads[i] = static_cast<uint8_t>(thread_index);
                     m_starts[i] = static_cast<uint32_t>(keys.size());
-                    keys += L' ';
+                    keys += ' ';
                     text.reset();  // one per thread, reused for every track
-                    if (m_items[i]->format_title(&thread_hook, text, script, nullptr))
-                        pfc::utf16_append_from_utf8(keys, text.view());
-                    keys += L'\0';
+                    if (m_items[i]->format_title(&thread_hook, text, script, nullptr)) keys += text.view();
+                    keys += '\0';
                 }
             };
         });
-        for (std::wstring& keys : m_texts) keys.shrink_to_fit();  // what the doubling left over
+        for (std::string& keys : m_texts) keys.shrink_to_fit();  // what the doubling left over
     }
 
     // Valid while this object lives.
-    const wchar_t* key(size_t i) const { return m_texts[m_threads[i]].c_str() + m_starts[i]; }
+    const char* key(size_t i) const { return m_texts[m_threads[i]].c_str() + m_starts[i]; }
     size_t count() const { return m_items.size(); }
 
 private:
     const std::vector<metadb_handle_ptr>& m_items;
-    std::vector<std::wstring> m_texts;  // by thread
+    std::vector<std::string> m_texts;  // by thread
     std::vector<uint8_t> m_threads;     // by track: whose text holds its key
     std::vector<uint32_t> m_starts;     // by track: where in that text
-};
-
-// Every key's weights (natural_order_weights.h) in one buffer, sized before it is written so
-// that the threads allocate nothing.
-class key_weights {
-public:
-    key_weights(const key_computation& keys, const natural_order_alphabet& alphabet, size_t thread_count)
-        : m_starts(keys.count() + 1) {
-        const size_t blocks = block_count_of(keys.count(), block_size);
-        for_each_block(blocks, thread_count, [&](size_t) {
-            return [&](size_t block) {
-                const size_t end = std::min((block + 1) * block_size, keys.count());
-                for (size_t i = block * block_size; i < end; ++i) m_starts[i + 1] = weight_count(keys.key(i));
-            };
-        });
-        std::partial_sum(m_starts.begin(), m_starts.end(), m_starts.begin());
-        m_weights = std::make_unique_for_overwrite<uint16_t[]>(m_starts.back());
-        for_each_block(blocks, thread_count, [&](size_t) {
-            return [&](size_t block) {
-                const size_t end = std::min((block + 1) * block_size, keys.count());
-                for (size_t i = block * block_size; i < end; ++i)
-                    alphabet.write_weights(keys.key(i), m_weights.get() + m_starts[i]);
-            };
-        });
-    }
-
-    std::span<const uint16_t> of(size_t i) const { return {m_weights.get() + m_starts[i], m_weights.get() + m_starts[i + 1]}; }
-
-private:
-    std::vector<size_t> m_starts;  // by track, then the end of the last
-    std::unique_ptr<uint16_t[]> m_weights;
 };
 
 // A stable sort on several threads: parts sorted each on its own, then merged pair by pair.
@@ -173,28 +149,24 @@ void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less 
     }
 }
 
-// The order that StrCmpLogicalW gives, found by the weights: sorting by them costs a fraction of
+// The order that StrCmpLogicalW gives, found with the model: sorting by it costs a fraction of
 // sorting by StrCmpLogicalW, and checking each neighbour of the result with StrCmpLogicalW is
 // linear. A sequence whose neighbours are all in order is the one stable order, so the result is
-// exactly that of the plain sort; where the weights got a pair wrong (text that StrCmpLogicalW
+// exactly that of the plain sort; where the model got a pair wrong (text that StrCmpLogicalW
 // reads differently from the model), the plain sort is done instead.
-bool sort_by_weights(const key_computation& keys, size_t thread_count, std::vector<size_t>& order) {
-    natural_order_alphabet alphabet;
-    for (size_t i = 0; i < keys.count(); ++i) alphabet.add_characters(keys.key(i));
-    if (!alphabet.rank()) return false;
-    {
-        const key_weights weights(keys, alphabet, thread_count);
-        parallel_stable_sort(order, thread_count, [&](size_t a, size_t b) {
-            return compare_weights(weights.of(a), weights.of(b)) < 0;
-        });
-    }
+bool sort_by_model(const key_computation& keys, size_t thread_count, std::vector<size_t>& order) {
+    natural_order_model model;
+    for (size_t i = 0; i < keys.count(); ++i) model.add_characters(keys.key(i));
+    if (!model.rank()) return false;
+    parallel_stable_sort(order, thread_count,
+                         [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
     constexpr size_t pairs_per_block = 4096;
     std::atomic<bool> in_order{true};
     for_each_block(block_count_of(order.size() - 1, pairs_per_block), thread_count, [&](size_t) {
-        return [&](size_t block) {
+        return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
             const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
             for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
-                const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]));
+                const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
                 if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
             }
         };
@@ -213,10 +185,12 @@ void metadb_handle_list_t::sort_by_format(const titleformat_object::ptr& script,
 
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    if (!sort_by_weights(keys, thread_count, order)) {
+    if (!sort_by_model(keys, thread_count, order)) {
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return key_compare(keys.key(a), keys.key(b)) < 0; });
+        std::wstring wide_a, wide_b;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return key_compare(keys.key(a), keys.key(b), wide_a, wide_b) < 0;
+        });
     }
 
     std::vector<metadb_handle_ptr> sorted;

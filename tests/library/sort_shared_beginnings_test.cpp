@@ -64,11 +64,11 @@ TEST(sort_shared_beginnings, random_keys_of_separators_digits_and_letters_sort_a
     expect_natural_order(titles);
 }
 
-// The sort reads keys as weights (digit runs by value, other characters by rank) and checks the
+// The sort compares keys by a model (digit runs by value, other characters by rank) and checks the
 // result with StrCmpLogicalW; these keys hold what such a reading can get wrong: runs of digits
 // past 2^31, leading zeros, case and accents, punctuation, digits of other scripts, characters
 // beyond the first plane.
-TEST(sort_shared_beginnings, keys_that_a_reading_by_weights_can_get_wrong_sort_as_whole_keys_do) {
+TEST(sort_shared_beginnings, keys_that_a_model_of_the_comparison_can_get_wrong_sort_as_whole_keys_do) {
     expect_natural_order({"x 2147483647",  "x 2147483648", "x 4294967295", "x 4294967296", "x 99999999999",
                           "x 10000000000", "x 0",          "x 00",         "x 007",        "x 7",
                           "x 07a",         "x 7A",         "x-1",          "x_1",          "x~1",
