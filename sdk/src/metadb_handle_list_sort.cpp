@@ -34,21 +34,18 @@ size_t block_count_of(size_t items, size_t per_block) { return (items + per_bloc
 // StrCmpLogicalW reads both texts from the left, a run of digits or one other character at a
 // time, and what the two share compares equal; so leaving out their shared beginning up to a
 // separator keeps the order. Keys of one album share most of their length, and comparing it
-// again and again is where a large sort spends its time.
-int key_compare_utf16(const wchar_t* a, const wchar_t* b) {
+// again and again is where a large sort spends its time. The keys are kept in UTF-8 and only
+// what follows the shared beginning is converted, into texts that the caller reuses
+// (separators are ASCII, so they stand at the same places in both encodings).
+int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring& wide_b) {
     size_t cut = 0;
     for (size_t i = 0; a[i] == b[i] && a[i] != 0; ++i)
-        if (a[i] == L'|' || a[i] == L'\\' || a[i] == L'/') cut = i + 1;
-    return StrCmpLogicalW(a + cut, b + cut);
-}
-
-// StrCmpLogicalW on two keys kept in UTF-8, through texts that the caller reuses.
-int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring& wide_b) {
+        if (a[i] == '|' || a[i] == '\\' || a[i] == '/') cut = i + 1;
     wide_a.clear();
     wide_b.clear();
-    pfc::utf16_append_from_utf8(wide_a, a);
-    pfc::utf16_append_from_utf8(wide_b, b);
-    return key_compare_utf16(wide_a.c_str(), wide_b.c_str());
+    pfc::utf16_append_from_utf8(wide_a, a + cut);
+    pfc::utf16_append_from_utf8(wide_b, b + cut);
+    return StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
 }
 
 // Runs blocks 0 to block_count on up to thread_count threads, the calling thread one of them.
@@ -91,7 +88,11 @@ class key_computation {
 public:
     key_computation(const std::vector<metadb_handle_ptr>& items, const titleformat_object::ptr& script,
                     titleformat_hook* hook, size_t thread_count)
-        : m_items(items), m_texts(thread_count), m_threads(items.size()), m_starts(items.size()) {
+        : m_items(items),
+          m_texts(thread_count),
+          m_characters(thread_count),
+          m_threads(items.size()),
+          m_starts(items.size()) {
         sort_random_source random;
         for_each_block(block_count_of(items.size(), block_size), thread_count, [&](size_t thread_index) {
             return [&, thread_index, thread_hook = titleformat_hook_rand(random, hook),
@@ -105,19 +106,28 @@ public:
                     text.reset();  // one per thread, reused for every track
                     if (m_items[i]->format_title(&thread_hook, text, script, nullptr)) keys += text.view();
                     keys += '\0';
+                    m_characters[thread_index].add_characters(keys.c_str() + m_starts[i]);
                 }
             };
         });
-        for (std::string& keys : m_texts) keys.shrink_to_fit();  // what the doubling left over
+        for (std::string& keys : m_texts) {
+            keys.append(natural_order_model::read_ahead, '\0');
+            keys.shrink_to_fit();  // what the doubling left over
+        }
     }
 
     // Valid while this object lives.
     const char* key(size_t i) const { return m_texts[m_threads[i]].c_str() + m_starts[i]; }
     size_t count() const { return m_items.size(); }
+    // A model given every character of the keys.
+    void add_characters_to(natural_order_model& model) const {
+        for (const natural_order_model& characters : m_characters) model.add_characters_of(characters);
+    }
 
 private:
     const std::vector<metadb_handle_ptr>& m_items;
-    std::vector<std::string> m_texts;  // by thread
+    std::vector<std::string> m_texts;                  // by thread
+    std::vector<natural_order_model> m_characters;     // by thread: what its keys hold
     std::vector<uint8_t> m_threads;     // by track: whose text holds its key
     std::vector<uint32_t> m_starts;     // by track: where in that text
 };
@@ -156,13 +166,16 @@ void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less 
 // reads differently from the model), the plain sort is done instead.
 bool sort_by_model(const key_computation& keys, size_t thread_count, std::vector<size_t>& order) {
     natural_order_model model;
-    for (size_t i = 0; i < keys.count(); ++i) model.add_characters(keys.key(i));
+    keys.add_characters_to(model);
     if (!model.rank()) return false;
     parallel_stable_sort(order, thread_count,
                          [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
     constexpr size_t pairs_per_block = 4096;
     std::atomic<bool> in_order{true};
-    for_each_block(block_count_of(order.size() - 1, pairs_per_block), thread_count, [&](size_t) {
+    // Wine's CompareStringW takes the process heap's lock on every call: more threads than a few
+    // only wait for each other.
+    constexpr size_t checking_threads = 4;
+    for_each_block(block_count_of(order.size() - 1, pairs_per_block), std::min(thread_count, checking_threads), [&](size_t) {
         return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
             const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
             for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -60,6 +61,11 @@ void natural_order_model::add_characters(const char* text) {
     for (code_unit_reader reader(text); !reader.at_end();) m_seen[static_cast<uint16_t>(reader.take())] = true;
 }
 
+void natural_order_model::add_characters_of(const natural_order_model& other) {
+    for (size_t c = 0; c < code_units; ++c)
+        if (other.m_seen[c]) m_seen[c] = true;
+}
+
 bool natural_order_model::rank() {
     std::vector<wchar_t> characters;
     for (size_t c = 1; c < code_units; ++c)
@@ -80,6 +86,11 @@ int natural_order_model::compare(const char* a, const char* b) const {
     // What both share compares equal; start again where a token of both begins: after the last
     // character of the shared beginning that is neither a digit nor inside a UTF-8 sequence.
     size_t same = 0;
+    // Eight bytes at a time while neither text has a zero among them.
+    for (uint64_t x, y; std::memcpy(&x, a + same, 8), std::memcpy(&y, b + same, 8), x == y;) {
+        if ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) break;
+        same += 8;
+    }
     while (a[same] == b[same] && a[same] != 0) ++same;
     auto byte = [](const char* text, size_t at) { return static_cast<unsigned char>(text[at]); };
     while (same > 0 && (is_digit(byte(a, same - 1)) || byte(a, same - 1) >= 0xC0 || is_continuation(byte(a, same)) ||
