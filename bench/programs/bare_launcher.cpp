@@ -1,7 +1,9 @@
-// bare_launcher.exe THREADS LINES_FILE: starts every command line of the file (UTF-8, one a
-// line) and waits for each, on THREADS threads that take the next line as they get free; the
-// launching benchmark's bare side as a process of its own, beside host.exe. The same call to
-// CreateProcessW as the component's workers. Exit status: the number of launches that failed.
+// bare_launcher.exe THREADS LINES_FILE [MODULE...]: starts every command line of the file
+// (UTF-8, one a line) and waits for each, on THREADS threads that take the next line as they
+// get free; the launching benchmark's bare side as a process of its own, beside host.exe. The
+// same call to CreateProcessW as the component's workers. The modules named are loaded first
+// and a window made, so that the process is as large as host.exe without doing its work: under
+// Wine every launch forks the launching process. Exit status: the number of launches that failed.
 #include <windows.h>
 
 #include <cstdio>
@@ -38,12 +40,21 @@ std::vector<std::wstring> read_lines(const wchar_t* path) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fputs("usage: bare_launcher THREADS LINES_FILE\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: bare_launcher THREADS LINES_FILE [MODULE...]\n", stderr);
         return 255;
+    }
+    for (int i = 3; i < argc; ++i)
+        if (!LoadLibraryW(argv[i])) return 253;
+    HWND window = nullptr;
+    if (argc > 3) {
+        window = CreateWindowExW(0, L"STATIC", L"Bare launcher", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 120,
+                                 nullptr, nullptr, nullptr, nullptr);
+        if (!window) return 252;
     }
     const int thread_count = std::max(1, _wtoi(argv[1]));
     const std::vector<std::wstring> command_lines = read_lines(argv[2]);
     const size_t failures = bare_launch_all(command_lines, static_cast<unsigned>(thread_count));
+    if (window) DestroyWindow(window);
     return static_cast<int>(std::min<size_t>(failures, 254));
 }

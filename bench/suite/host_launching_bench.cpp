@@ -37,6 +37,10 @@ void bench_host_launching(const bench_settings& settings) {
     make_profile(profile, services);
 
     const std::wstring bare = L"\"" + program_folder() + L"bare_launcher.exe\" ";
+    // What host.exe maps that the bare launcher does not: the component, the host's helper library
+    // and the system's libraries that they and the progress dialog load.
+    const std::wstring host_modules = L" \"" + program_folder() + L"shared.dll\" \"" + program_folder() +
+                                      L"quillet.dll\" comctl32.dll comdlg32.dll ole32.dll shlwapi.dll shell32.dll";
     size_t failures = 0;
     auto measure = [&failures](const std::wstring& command_line) {
         const finished_process done = run_child_process(command_line);
@@ -51,6 +55,8 @@ void bench_host_launching(const bench_settings& settings) {
     for (interleaved_rounds* rounds : {&one_worker, &more_workers}) {
         rounds->add("host start-up", [&] { return measure(host_command_line(profile, library, {"info"})); });
         rounds->add("bare start-up", [&] { return measure(bare + L"1 \"" + no_lines + L"\""); });
+        rounds->add("bare as large start-up",
+                    [&] { return measure(bare + L"1 \"" + no_lines + L"\"" + host_modules); });
     }
     for (size_t i = 0; i < std::size(thread_counts); ++i) {
         interleaved_rounds& rounds = thread_counts[i] == 1 ? one_worker : more_workers;
@@ -59,6 +65,9 @@ void bench_host_launching(const bench_settings& settings) {
                    [&, i] { return measure(host_command_line(profile, library, {"run", std::to_string(i)})); });
         rounds.add("bare " + n,
                    [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\""); });
+        rounds.add("bare as large " + n, [&, n] {
+            return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\"" + host_modules);
+        });
     }
     one_worker.run(settings.rounds_or(2), settings.verbose, false);
     more_workers.run(settings.rounds_or(3), settings.verbose, false);
@@ -66,28 +75,36 @@ void bench_host_launching(const bench_settings& settings) {
     result_table table("Launching through host.exe: 500 groups, host.exe run against a bare launcher process",
                        "scripts/bench.sh host",
                        {"workers", "host.exe run", "bare launcher", "ratio", "rounds' ratios", "host start-up",
-                        "bare start-up", "ratio less the start-ups", "rounds' ratios", "goal", "met"});
+                        "bare start-up", "ratio less the start-ups", "rounds' ratios", "goal", "met",
+                        "bare launcher as large as host.exe", "host.exe against it, less the start-ups", "rounds' ratios"});
     for (unsigned threads : thread_counts) {
         const interleaved_rounds& rounds = threads == 1 ? one_worker : more_workers;
         const std::string n = std::to_string(threads);
         const std::vector<double> host = rounds.seconds("host " + n), bare_run = rounds.seconds("bare " + n),
                                   host_start = rounds.seconds("host start-up"),
-                                  bare_start = rounds.seconds("bare start-up");
-        std::vector<double> whole, less_start;
+                                  bare_start = rounds.seconds("bare start-up"),
+                                  large = rounds.seconds("bare as large " + n),
+                                  large_start = rounds.seconds("bare as large start-up");
+        std::vector<double> whole, less_start, against_large;
         for (size_t r = 0; r < host.size() && r < bare_run.size(); ++r) {
             whole.push_back(host[r] / bare_run[r]);
             less_start.push_back((host[r] - host_start[r]) / (bare_run[r] - bare_start[r]));
+            against_large.push_back((host[r] - host_start[r]) / (large[r] - large_start[r]));
         }
         const double ratio = median(less_start);
         table.add_row({n, format_milliseconds(median(host)), format_milliseconds(median(bare_run)),
                        format_ratio(median(whole)), format_range(whole), format_milliseconds(median(host_start)),
                        format_milliseconds(median(bare_start)), format_ratio(ratio), format_range(less_start),
-                       "<= 1.05x", format_goal(ratio, 1.05)});
+                       "<= 1.05x", format_goal(ratio, 1.05), format_milliseconds(median(large)),
+                       format_ratio(median(against_large)), format_range(against_large)});
     }
     table.add_note(
         "Each figure is a process from its creation to its end. Start-up: host.exe info with the same profile "
         "and library (it loads both and runs nothing), and the bare launcher with no lines; the ratio less the "
-        "start-ups subtracts each side's own, round by round.");
+        "start-ups subtracts each side's own, round by round. The bare launcher as large as host.exe loads "
+        "the DLLs that host.exe maps (shared.dll, quillet.dll, comctl32, comdlg32, ole32, shlwapi, shell32) and "
+        "shows a window before it launches: under Wine each CreateProcessW forks the launching process, which "
+        "costs by the size of its memory map.");
     if (failures)
         table.add_note("WARNING: " + std::to_string(failures) + " processes ended with a failure; the figures say nothing.");
     table.print();
