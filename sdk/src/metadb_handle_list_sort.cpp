@@ -142,29 +142,13 @@ void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less 
     });
     std::vector<size_t> merged(order.size());
     while (bounds.size() > 2) {
-        // Each pair's merge in pieces, so that the last merges keep every thread busy too: piece k
-        // takes the k-th share of the first part and what of the second part sorts before it.
-        const size_t pairs = bounds.size() / 2, pieces = std::max<size_t>(1, thread_count / pairs);
-        for_each_block(pairs * pieces, thread_count, [&](size_t) {
-            return [&](size_t task) {
-                const size_t pair = task / pieces, piece = task % pieces;
-                const auto begin = order.begin();
+        for_each_block(bounds.size() / 2, thread_count, [&](size_t) {
+            return [&](size_t pair) {
                 const size_t first = bounds[2 * pair], middle = bounds[std::min(2 * pair + 1, bounds.size() - 1)],
                              last = bounds[std::min(2 * pair + 2, bounds.size() - 1)];
-                auto split = [&](size_t k) {  // where piece k begins in each part
-                    const size_t in_first = first + (middle - first) * k / pieces;
-                    const size_t in_second =
-                        in_first == middle ? last
-                                           : static_cast<size_t>(std::lower_bound(begin + middle, begin + last,
-                                                                                  order[in_first], less) -
-                                                                 begin);
-                    return std::pair{in_first, k == 0 ? middle : in_second};
-                };
-                const auto [from_first, from_second] = split(piece);
-                const auto [to_first, to_second] = piece + 1 == pieces ? std::pair{middle, last} : split(piece + 1);
                 // On equal keys std::merge takes from the first part: the earlier tracks stay first.
-                std::merge(begin + from_first, begin + to_first, begin + from_second, begin + to_second,
-                           merged.begin() + from_first + (from_second - middle), less);
+                std::merge(order.begin() + first, order.begin() + middle, order.begin() + middle,
+                           order.begin() + last, merged.begin() + first, less);
             };
         });
         order.swap(merged);
