@@ -6,8 +6,8 @@
 // Wine every launch forks the launching process. Exit status: the number of launches that failed.
 #include <windows.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,8 +29,9 @@ std::vector<std::wstring> read_lines(const wchar_t* path) {
         if (end == std::string::npos) end = text.size();
         const int length = static_cast<int>(end - start);
         std::wstring line(static_cast<size_t>(length), L'\0');
-        if (length) line.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data() + start, length,
-                                                                         line.data(), length)));
+        if (length)
+            line.resize(
+                static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data() + start, length, line.data(), length)));
         if (!line.empty()) lines.push_back(std::move(line));
         start = end + 1;
     }

@@ -1,7 +1,7 @@
 #include "child_process.h"
 
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,10 +19,9 @@ namespace {
 void take_sample(HANDLE process, finished_process& out) {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
-        return;
-    out.peak_private_bytes = std::max<uint64_t>({out.peak_private_bytes, counters.PeakPagefileUsage,
-                                                 counters.PagefileUsage, counters.PrivateUsage});
+    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters))) return;
+    out.peak_private_bytes = std::max<uint64_t>(
+        {out.peak_private_bytes, counters.PeakPagefileUsage, counters.PagefileUsage, counters.PrivateUsage});
     out.peak_working_set =
         std::max<uint64_t>({out.peak_working_set, counters.PeakWorkingSetSize, counters.WorkingSetSize});
 }
@@ -50,8 +49,8 @@ finished_process run_child_process(const std::wstring& command_line) {
     PROCESS_INFORMATION created = {};
     finished_process out;
     stopwatch clock;
-    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                        &startup, &created))
+    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
+                        &created))
         throw std::runtime_error("cannot start " + pfc::utf8_from_utf16(command_line));
     const unique_handle process(created.hProcess), thread(created.hThread);
     while (WaitForSingleObject(process.get(), 20) == WAIT_TIMEOUT) take_sample(process.get(), out);

@@ -52,8 +52,8 @@ void make_profile(const std::wstring& profile, const std::vector<profile_service
     std::filesystem::remove(std::filesystem::path(profile) / L"config.bin");
     std::vector<std::string> actions{"prefs"};
     for (const profile_service& service : services) {
-        actions.insert(actions.end(), {"new", "label", service.label, "path", service.path, "wait",
-                                       service.wait ? "on" : "off"});
+        actions.insert(actions.end(),
+                       {"new", "label", service.label, "path", service.path, "wait", service.wait ? "on" : "off"});
         if (!service.filter.empty()) actions.insert(actions.end(), {"filter", service.filter});
         for (unsigned i = 1; i < service.threads; ++i) actions.insert(actions.end(), {"threads", "up"});
     }

@@ -33,7 +33,8 @@ void bench_host_launching(const bench_settings& settings) {
     write_text_file(no_lines, "");
     std::vector<profile_service> services;
     for (unsigned threads : thread_counts)
-        services.push_back({"Exit at once " + std::to_string(threads), "\"" + program + "\" %path_group%", "", threads});
+        services.push_back(
+            {"Exit at once " + std::to_string(threads), "\"" + program + "\" %path_group%", "", threads});
     make_profile(profile, services);
 
     const std::wstring bare = L"\"" + program_folder() + L"bare_launcher.exe\" ";
@@ -61,22 +62,21 @@ void bench_host_launching(const bench_settings& settings) {
     for (size_t i = 0; i < std::size(thread_counts); ++i) {
         interleaved_rounds& rounds = thread_counts[i] == 1 ? one_worker : more_workers;
         const std::string n = std::to_string(thread_counts[i]);
-        rounds.add("host " + n,
-                   [&, i] { return measure(host_command_line(profile, library, {"run", std::to_string(i)})); });
-        rounds.add("bare " + n,
-                   [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\""); });
-        rounds.add("bare as large " + n, [&, n] {
-            return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\"" + host_modules);
+        rounds.add("host " + n, [&, i] {
+            return measure(host_command_line(profile, library, {"run", std::to_string(i)}));
         });
+        rounds.add("bare " + n, [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\""); });
+        rounds.add("bare as large " + n,
+                   [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\"" + host_modules); });
     }
     one_worker.run(settings.rounds_or(2), settings.verbose, false);
     more_workers.run(settings.rounds_or(3), settings.verbose, false);
 
-    result_table table("Launching through host.exe: 500 groups, host.exe run against a bare launcher process",
-                       "scripts/bench.sh host",
-                       {"workers", "host.exe run", "bare launcher", "ratio", "rounds' ratios", "host start-up",
-                        "bare start-up", "ratio less the start-ups", "rounds' ratios", "goal", "met",
-                        "bare launcher as large as host.exe", "host.exe against it, less the start-ups", "rounds' ratios"});
+    result_table table(
+        "Launching through host.exe: 500 groups, host.exe run against a bare launcher process", "scripts/bench.sh host",
+        {"workers", "host.exe run", "bare launcher", "ratio", "rounds' ratios", "host start-up", "bare start-up",
+         "ratio less the start-ups", "rounds' ratios", "goal", "met", "bare launcher as large as host.exe",
+         "host.exe against it, less the start-ups", "rounds' ratios"});
     for (unsigned threads : thread_counts) {
         const interleaved_rounds& rounds = threads == 1 ? one_worker : more_workers;
         const std::string n = std::to_string(threads);
@@ -106,6 +106,7 @@ void bench_host_launching(const bench_settings& settings) {
         "shows a window before it launches: under Wine each CreateProcessW forks the launching process, which "
         "costs by the size of its memory map.");
     if (failures)
-        table.add_note("WARNING: " + std::to_string(failures) + " processes ended with a failure; the figures say nothing.");
+        table.add_note("WARNING: " + std::to_string(failures) +
+                       " processes ended with a failure; the figures say nothing.");
     table.print();
 }

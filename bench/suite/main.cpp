@@ -18,11 +18,8 @@ struct benchmark {
 };
 
 constexpr benchmark all_benchmarks[] = {
-    {"run", bench_run_request},
-    {"launch", bench_launching},
-    {"expand", bench_expansion},
-    {"config", bench_configuration},
-    {"host", bench_host_launching},
+    {"run", bench_run_request},      {"launch", bench_launching},    {"expand", bench_expansion},
+    {"config", bench_configuration}, {"host", bench_host_launching},
 };
 // Run only when named: a few minutes of their own.
 constexpr benchmark selectable_benchmarks[] = {
@@ -30,7 +27,8 @@ constexpr benchmark selectable_benchmarks[] = {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose]\n");
+    std::fprintf(stderr,
+                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose]\n");
     return 2;
 }
 

@@ -57,15 +57,16 @@ void through_host(const bench_settings& settings, const std::wstring& folder) {
         const std::string n = std::to_string(library_sizes[i]);
         rounds.add("start-up " + n,
                    [&, i, library] { return start_up[i].measure(host_command_line(profile, library, {"info"})); });
-        rounds.add("run " + n,
-                   [&, i, library] { return whole_run[i].measure(host_command_line(profile, library, {"run", "0"})); });
+        rounds.add("run " + n, [&, i, library] {
+            return whole_run[i].measure(host_command_line(profile, library, {"run", "0"}));
+        });
     }
     rounds.run(settings.rounds_or(2), settings.verbose, false);
 
     result_table table("Million tracks through host.exe: select all, run a service that keeps one album in a hundred",
                        "scripts/bench.sh million",
-                       {"tracks", "start-up (library load)", "run", "run less start-up", "start-up peak",
-                        "run peak", "start-up bytes/track", "request bytes/track", "goal", "met"});
+                       {"tracks", "start-up (library load)", "run", "run less start-up", "start-up peak", "run peak",
+                        "start-up bytes/track", "request bytes/track", "goal", "met"});
     const size_t last = std::size(library_sizes) - 1;
     for (size_t i = 0; i < std::size(library_sizes); ++i) {
         const size_t count = library_sizes[i];
@@ -89,7 +90,8 @@ void through_host(const bench_settings& settings, const std::wstring& folder) {
         "job ends at once after the request: what is measured is the library load and the request.");
     size_t failures = 0;
     for (size_t i = 0; i < std::size(library_sizes); ++i) failures += whole_run[i].failures + start_up[i].failures;
-    if (failures) table.add_note("WARNING: " + std::to_string(failures) + " processes failed; the figures say nothing.");
+    if (failures)
+        table.add_note("WARNING: " + std::to_string(failures) + " processes failed; the figures say nothing.");
     table.print();
 
     result_table growth("Million tracks through host.exe: growth", "scripts/bench.sh million",
@@ -97,17 +99,22 @@ void through_host(const bench_settings& settings, const std::wstring& folder) {
     auto add_growth = [&](const std::string& what, auto value_at, bool with_goal) {
         const double small = value_at(0), middle = value_at(1), large = value_at(2);
         const double ratio = large / middle;
-        growth.add_row({what, format_ratio(middle / small), format_ratio(ratio), with_goal ? "<= 12.00x" : "linear: ~10x",
-                        with_goal ? format_goal(ratio, 12) : "-"});
+        growth.add_row({what, format_ratio(middle / small), format_ratio(ratio),
+                        with_goal ? "<= 12.00x" : "linear: ~10x", with_goal ? format_goal(ratio, 12) : "-"});
     };
-    add_growth("start-up", [&](size_t i) { return median(start_up[i].seconds); }, false);
-    add_growth("run less start-up", [&](size_t i) {
-        std::vector<double> request;
-        for (size_t r = 0; r < whole_run[i].seconds.size(); ++r)
-            request.push_back(whole_run[i].seconds[r] - start_up[i].seconds[r]);
-        return median(request);
-    }, true);
-    add_growth("whole run", [&](size_t i) { return median(whole_run[i].seconds); }, true);
+    add_growth(
+        "start-up", [&](size_t i) { return median(start_up[i].seconds); }, false);
+    add_growth(
+        "run less start-up",
+        [&](size_t i) {
+            std::vector<double> request;
+            for (size_t r = 0; r < whole_run[i].seconds.size(); ++r)
+                request.push_back(whole_run[i].seconds[r] - start_up[i].seconds[r]);
+            return median(request);
+        },
+        true);
+    add_growth(
+        "whole run", [&](size_t i) { return median(whole_run[i].seconds); }, true);
     growth.add_row({"run peak", format_ratio(double(whole_run[1].peak_private) / double(whole_run[0].peak_private)),
                     format_ratio(double(whole_run[2].peak_private) / double(whole_run[1].peak_private)), "-", "-"});
     growth.print();
@@ -171,10 +178,9 @@ void in_process(const bench_settings& settings, const std::wstring& folder) {
     }
     rounds.run(settings.rounds_or(2), settings.verbose, false);
 
-    result_table table("Million tracks in process: the request against formatting every track twice",
-                       "scripts/bench.sh million",
-                       {"tracks", "request", "format twice", "ratio", "rounds' ratios", "goal", "met",
-                        "request bytes/track"});
+    result_table table(
+        "Million tracks in process: the request against formatting every track twice", "scripts/bench.sh million",
+        {"tracks", "request", "format twice", "ratio", "rounds' ratios", "goal", "met", "request bytes/track"});
     for (const metadb_handle_list_t& selection : selections) {
         const size_t count = selection.get_count();
         const std::string n = std::to_string(count);

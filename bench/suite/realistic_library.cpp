@@ -7,14 +7,14 @@
 namespace {
 
 constexpr const char* words[] = {
-    "Midnight", "River",   "Silver", "Echoes",  "Northern", "Light",   "Broken",   "Glass",  "Summer",   "Rain",
-    "Electric", "Garden",  "Hollow", "Crown",   "Velvet",   "Static",  "Distant",  "Shores", "Golden",   "Hour",
-    "Paper",    "Moon",    "Wild",   "Horses",  "Quiet",    "Storm",   "Neon",     "Dreams", "Lost",     "Highway",
-    "Ocean",    "Avenue",  "Winter", "Fields",  "Crimson",  "Tide",    "Falling",  "Stars",  "Empty",    "Rooms",
-    "Burning",  "Bridges", "Little", "Secrets", "Heavy",    "Hearts",  "Morning",  "After",  "Under",    "Water",
+    "Midnight", "River",   "Silver", "Echoes",  "Northern", "Light",  "Broken",  "Glass",  "Summer", "Rain",
+    "Electric", "Garden",  "Hollow", "Crown",   "Velvet",   "Static", "Distant", "Shores", "Golden", "Hour",
+    "Paper",    "Moon",    "Wild",   "Horses",  "Quiet",    "Storm",  "Neon",    "Dreams", "Lost",   "Highway",
+    "Ocean",    "Avenue",  "Winter", "Fields",  "Crimson",  "Tide",   "Falling", "Stars",  "Empty",  "Rooms",
+    "Burning",  "Bridges", "Little", "Secrets", "Heavy",    "Hearts", "Morning", "After",  "Under",  "Water",
 };
-constexpr const char* genres[] = {"Rock", "Indie", "Jazz", "Electronic", "Pop", "Folk", "Classical", "Hip-Hop",
-                                  "Metal", "Soul"};
+constexpr const char* genres[] = {"Rock", "Indie",     "Jazz",    "Electronic", "Pop",
+                                  "Folk", "Classical", "Hip-Hop", "Metal",      "Soul"};
 
 std::string phrase(std::mt19937& random, int shortest, int longest) {
     std::uniform_int_distribution<int> count(shortest, longest);

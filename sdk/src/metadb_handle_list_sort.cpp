@@ -126,10 +126,10 @@ public:
 
 private:
     const std::vector<metadb_handle_ptr>& m_items;
-    std::vector<std::string> m_texts;                  // by thread
-    std::vector<natural_order_model> m_characters;     // by thread: what its keys hold
-    std::vector<uint8_t> m_threads;     // by track: whose text holds its key
-    std::vector<uint32_t> m_starts;     // by track: where in that text
+    std::vector<std::string> m_texts;               // by thread
+    std::vector<natural_order_model> m_characters;  // by thread: what its keys hold
+    std::vector<uint8_t> m_threads;                 // by track: whose text holds its key
+    std::vector<uint32_t> m_starts;                 // by track: where in that text
 };
 
 // A stable sort on several threads: parts sorted each on its own, then merged pair by pair.
@@ -138,7 +138,9 @@ void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less 
     std::vector<size_t> bounds;
     for (size_t part = 0; part <= thread_count; ++part) bounds.push_back(order.size() * part / thread_count);
     for_each_block(thread_count, thread_count, [&](size_t) {
-        return [&](size_t part) { std::stable_sort(order.begin() + bounds[part], order.begin() + bounds[part + 1], less); };
+        return [&](size_t part) {
+            std::stable_sort(order.begin() + bounds[part], order.begin() + bounds[part + 1], less);
+        };
     });
     std::vector<size_t> merged(order.size());
     while (bounds.size() > 2) {
@@ -147,8 +149,8 @@ void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less 
                 const size_t first = bounds[2 * pair], middle = bounds[std::min(2 * pair + 1, bounds.size() - 1)],
                              last = bounds[std::min(2 * pair + 2, bounds.size() - 1)];
                 // On equal keys std::merge takes from the first part: the earlier tracks stay first.
-                std::merge(order.begin() + first, order.begin() + middle, order.begin() + middle,
-                           order.begin() + last, merged.begin() + first, less);
+                std::merge(order.begin() + first, order.begin() + middle, order.begin() + middle, order.begin() + last,
+                           merged.begin() + first, less);
             };
         });
         order.swap(merged);
@@ -175,15 +177,16 @@ bool sort_by_model(const key_computation& keys, size_t thread_count, std::vector
     // Wine's CompareStringW takes the process heap's lock on every call: more threads than a few
     // only wait for each other.
     constexpr size_t checking_threads = 4;
-    for_each_block(block_count_of(order.size() - 1, pairs_per_block), std::min(thread_count, checking_threads), [&](size_t) {
-        return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
-            const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
-            for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
-                const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
-                if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
-            }
-        };
-    });
+    for_each_block(
+        block_count_of(order.size() - 1, pairs_per_block), std::min(thread_count, checking_threads), [&](size_t) {
+            return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
+                const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
+                for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
+                    const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
+                    if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
+                }
+            };
+        });
     return in_order;
 }
 
@@ -201,9 +204,8 @@ void metadb_handle_list_t::sort_by_format(const titleformat_object::ptr& script,
     if (!sort_by_model(keys, thread_count, order)) {
         std::iota(order.begin(), order.end(), size_t{0});
         std::wstring wide_a, wide_b;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return key_compare(keys.key(a), keys.key(b), wide_a, wide_b) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return key_compare(keys.key(a), keys.key(b), wide_a, wide_b) < 0; });
     }
 
     std::vector<metadb_handle_ptr> sorted;

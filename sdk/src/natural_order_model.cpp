@@ -107,7 +107,8 @@ int natural_order_model::compare(const char* a, const char* b) const {
         } else if (left_digit || right_digit) {
             return left_digit ? -1 : 1;  // a run of digits comes before any other character
         } else {
-            const uint16_t x = m_rank[static_cast<uint16_t>(left.take())], y = m_rank[static_cast<uint16_t>(right.take())];
+            const uint16_t x = m_rank[static_cast<uint16_t>(left.take())],
+                           y = m_rank[static_cast<uint16_t>(right.take())];
             if (x != y) return x < y ? -1 : 1;
         }
     }
