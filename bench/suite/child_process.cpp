@@ -1,7 +1,8 @@
 #include "child_process.h"
 
-#include <psapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
