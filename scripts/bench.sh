@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the benchmarks under Wine; prints one table per benchmark.
-#   scripts/bench.sh [run] [launch] [expand] [config] [--rounds N] [--verbose]
-# With no name every benchmark runs. See docs/performance.md.
+#   scripts/bench.sh [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose]
+# With no name every benchmark but million runs (about ten minutes); million (a library of a
+# million tracks through host.exe and in process, about three minutes) runs only when named.
+# See docs/performance.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"

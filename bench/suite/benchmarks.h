@@ -12,3 +12,5 @@ void bench_run_request(const bench_settings& settings);
 void bench_launching(const bench_settings& settings);
 void bench_expansion(const bench_settings& settings);
 void bench_configuration(const bench_settings& settings);
+void bench_host_launching(const bench_settings& settings);
+void bench_million_tracks(const bench_settings& settings);

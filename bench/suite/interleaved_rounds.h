@@ -20,6 +20,8 @@ public:
     void run(int rounds, bool verbose, bool warm_up = true);
 
     double median_seconds(const std::string& name) const;
+    // One per recorded round.
+    const std::vector<double>& seconds(const std::string& name) const { return find(name).seconds; }
     // Numerator's time divided by denominator's time in the same round, one per round.
     std::vector<double> ratios(const std::string& numerator, const std::string& denominator) const;
     double median_ratio(const std::string& numerator, const std::string& denominator) const {

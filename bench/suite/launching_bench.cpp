@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "bare_launch.h"
 #include "benchmarks.h"
 #include "config/cfg_service_list.h"
 #include "generated_library.h"
 #include "interleaved_rounds.h"
+#include "launch_lines.h"
 #include "pfc/string_convert.h"
 #include "result_table.h"
 #include "runner/start_group_run.h"
@@ -22,27 +24,6 @@ namespace {
 
 constexpr size_t group_count = 500;
 constexpr uint32_t thread_counts[] = {1, 4, 15};
-
-// exit_at_once.exe, beside this program.
-std::string program_path() {
-    wchar_t path[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    std::wstring folder(path, length);
-    folder.resize(folder.find_last_of(L"\\/") + 1);
-    return pfc::utf8_from_utf16(folder + L"exit_at_once.exe");
-}
-
-// What the component's expansion gives for each album: the program, then the quoted paths.
-std::vector<std::wstring> bare_command_lines(const std::string& program) {
-    std::vector<std::wstring> out;
-    for (size_t album = 0; album < group_count; ++album) {
-        std::string line = "\"" + program + "\"";
-        for (size_t track = 0; track < tracks_per_album; ++track)
-            line += " \"" + generated_track_path(album, track) + "\"";
-        out.push_back(pfc::utf16_from_utf8(line));
-    }
-    return out;
-}
 
 // User and kernel time of this process's own threads: what the launching side itself spends,
 // which load elsewhere on the machine moves much less than the wall-clock time.
@@ -74,31 +55,7 @@ private:
 double bare_launch(const std::vector<std::wstring>& command_lines, uint32_t thread_count, std::atomic<size_t>& failures,
                    std::vector<double>& cpu_seconds) {
     measured_launches measured(cpu_seconds);
-    std::atomic<size_t> next{0};
-    auto launch_all = [&] {
-        for (size_t i; (i = next++) < command_lines.size();) {
-            std::vector<wchar_t> text(command_lines[i].begin(), command_lines[i].end());
-            text.push_back(0);
-            STARTUPINFOW startup = {};
-            startup.cb = sizeof(startup);
-            startup.dwFlags = STARTF_USESHOWWINDOW;
-            startup.wShowWindow = SW_SHOW;
-            PROCESS_INFORMATION created = {};
-            if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                                &startup, &created)) {
-                ++failures;
-                continue;
-            }
-            const unique_handle process(created.hProcess), thread(created.hThread);
-            WaitForSingleObject(process.get(), INFINITE);
-            DWORD exit_code = 0;
-            if (!GetExitCodeProcess(process.get(), &exit_code) || exit_code != 0) ++failures;
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (uint32_t t = 0; t < thread_count; ++t) threads.emplace_back(launch_all);
-    }
+    failures += bare_launch_all(command_lines, thread_count);
     return measured.finish();
 }
 
@@ -118,8 +75,8 @@ double component_run(uint32_t service_index, metadb_handle_list_cref selection, 
 void bench_launching(const bench_settings& settings) {
     test_host::set_library(generated_library_tsv(group_count * tracks_per_album));
     const metadb_handle_list_t selection = test_host::all_tracks();
-    const std::string program = program_path();
-    const std::vector<std::wstring> command_lines = bare_command_lines(program);
+    const std::string program = exit_at_once_path();
+    const std::vector<std::wstring> command_lines = exit_at_once_command_lines(program, group_count);
 
     cfg_service_properties_list.remove_all();
     for (uint32_t threads : thread_counts) {

@@ -1,4 +1,4 @@
-// bench_quillet.exe [run] [launch] [expand] [config] [--rounds N] [--verbose] [--verbose]
+// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose] [--verbose]
 // Runs the named benchmarks (all when none is named) in the in-process host and prints one
 // Markdown table per benchmark. Only ratios measured in the same run mean anything here.
 #include <cstdio>
@@ -18,14 +18,17 @@ struct benchmark {
 };
 
 constexpr benchmark all_benchmarks[] = {
-    {"run", bench_run_request},
-    {"launch", bench_launching},
-    {"expand", bench_expansion},
-    {"config", bench_configuration},
+    {"run", bench_run_request},      {"launch", bench_launching},    {"expand", bench_expansion},
+    {"config", bench_configuration}, {"host", bench_host_launching},
+};
+// Run only when named: a few minutes of their own.
+constexpr benchmark selectable_benchmarks[] = {
+    {"million", bench_million_tracks},
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_quillet [run] [launch] [expand] [config] [--rounds N] [--verbose]\n");
+    std::fprintf(stderr,
+                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose]\n");
     return 2;
 }
 
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
         }
         const benchmark* found = nullptr;
         for (const benchmark& candidate : all_benchmarks)
+            if (std::strcmp(argv[i], candidate.name) == 0) found = &candidate;
+        for (const benchmark& candidate : selectable_benchmarks)
             if (std::strcmp(argv[i], candidate.name) == 0) found = &candidate;
         if (!found) return usage();
         chosen.push_back(found);

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_map>
 #include <vector>
 
 #include "file_messages.h"
 #include "library_track.h"
 #include "pfc/string_convert.h"
 #include "text_case.h"
+#include "track_key_index.h"
 
 namespace {
 
@@ -51,13 +51,6 @@ std::string read_whole_file(const std::string& path) {
     return text;
 }
 
-std::string track_key(std::string_view location, uint32_t subsong) {
-    std::string key(location);
-    key += '\t';
-    key += std::to_string(subsong);
-    return key;
-}
-
 struct parsed_row {
     size_t line = 0;  // in the library text, from 1
     std::string location;
@@ -68,8 +61,10 @@ struct parsed_row {
 // The rows of a library text and, for every row with a location, its row by track key.
 struct parsed_library {
     std::vector<parsed_row> rows;
-    std::unordered_map<std::string, size_t> by_key;
+    track_key_index by_key;
     bool has_location_column = false;
+
+    std::pair<std::string_view, uint32_t> row_key(size_t row) const { return {rows[row].location, rows[row].subsong}; }
 };
 
 // Reads a library text line by line; every failure names the source and the line.
@@ -101,12 +96,15 @@ private:
         throw library_error(m_source + ": line " + std::to_string(m_line) + ": " + what);
     }
 
+    // Line by line (a '\n' never splits a UTF-8 sequence): the whole text converted at once would
+    // need twice its size again, 400 MB for a library of a million tracks.
     void check_utf8() {
-        if (pfc::utf16_from_utf8_strict(m_text)) return;
+        const size_t start = m_pos;
         std::string_view line;
         while (next_line(line))
             if (!pfc::utf16_from_utf8_strict(line)) fail("text is not valid UTF-8");
-        fail("text is not valid UTF-8");  // not reached: a '\n' never splits a UTF-8 sequence
+        m_pos = start;
+        m_line = 0;
     }
 
     bool next_line(std::string_view& line) {
@@ -180,8 +178,9 @@ private:
         }
         row.fields = std::move(fields);
         if (!row.location.empty()) {
-            const auto [where, added] = out.by_key.emplace(track_key(row.location, row.subsong), out.rows.size());
-            if (!added) fail("the same location and subsong as line " + std::to_string(out.rows[where->second].line));
+            const auto earlier = out.by_key.add(row.location, row.subsong, out.rows.size(),
+                                                [&](size_t other) { return out.row_key(other); });
+            if (earlier) fail("the same location and subsong as line " + std::to_string(out.rows[*earlier].line));
         }
         out.rows.push_back(std::move(row));
     }
@@ -211,7 +210,6 @@ constexpr const char* text_source_name = "library text";
 struct track_library::impl {
     std::vector<service_ptr_t<library_track>> tracks;
     bool has_location_column = false;
-    std::unordered_map<std::string, size_t> by_key;
     std::string file;  // empty when loaded from text
     std::string text;  // the last text loaded with load_text
 
@@ -221,14 +219,16 @@ struct track_library::impl {
         return library_parser(contents, file).parse();
     }
 
+    // Rows matched by key only on a reload, which parses the file again; a million keys would
+    // hold 150 MB meanwhile.
     void take(parsed_library parsed) {
+        parsed.by_key = {};
         std::vector<service_ptr_t<library_track>> made;
         made.reserve(parsed.rows.size());
         for (auto& row : parsed.rows)
             made.push_back(
                 fb2k_service_new<library_track>(std::move(row.location), row.subsong, std::move(row.fields)));
         tracks = std::move(made);
-        by_key = std::move(parsed.by_key);
         has_location_column = parsed.has_location_column;
     }
 };
@@ -237,8 +237,12 @@ track_library::track_library() : m_impl(std::make_unique<impl>()) {}
 track_library::~track_library() = default;
 
 void track_library::load_file(const std::string& path) {
-    const std::string contents = read_whole_file(path);
-    m_impl->take(library_parser(contents, path).parse());
+    parsed_library parsed;
+    {
+        const std::string contents = read_whole_file(path);
+        parsed = library_parser(contents, path).parse();
+    }  // the file's text goes before the tracks are made: a million tracks' is 200 MB
+    m_impl->take(std::move(parsed));
     m_impl->file = path;
     m_impl->text.clear();
 }
@@ -272,7 +276,8 @@ void track_library::reload(metadb_handle_list_cref tracks) {
     for (const auto& handle : tracks) {
         auto* track = dynamic_cast<library_track*>(handle.get_ptr());
         if (!track || !*track->get_path()) continue;
-        const auto found = fresh.by_key.find(track_key(track->get_path(), track->get_subsong_index()));
-        if (found != fresh.by_key.end()) track->set_fields(fresh.rows[found->second].fields);
+        const auto found = fresh.by_key.find(track->get_path(), track->get_subsong_index(),
+                                             [&](size_t row) { return fresh.row_key(row); });
+        if (found) track->set_fields(fresh.rows[*found].fields);
     }
 }

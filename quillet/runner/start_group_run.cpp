@@ -37,7 +37,8 @@ void add_groups(threaded_process_callback_quillet& job, metadb_handle_list_cref 
     metadb_handle_list_t group;
     for (size_t i = 0; i < tracks.get_count(); ++i) {
         if (!tracks[i]->format_title(nullptr, value, grouping, nullptr)) continue;
-        if (stricmp_utf8(value, previous) != 0) {
+        // Equal bytes are equal ignoring case too: the tracks of one group mostly get the same value.
+        if (value != previous && stricmp_utf8(value, previous) != 0) {
             if (!group.is_empty()) job.add_group(group);
             group.remove_all();
             previous = value;

@@ -1,14 +1,30 @@
-#include <unordered_set>
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "sdk/metadb_handle.h"
 
+// The handles seen so far in one flat table, found by their addresses: a node of a hash set per
+// handle costs a large selection (a million tracks) more in allocations than the look-ups.
 void metadb_handle_list_t::remove_duplicates() {
     auto& items = vector();
-    std::unordered_set<const metadb_handle*> seen;
-    seen.reserve(items.size());
+    if (items.size() < 2) return;
+    std::vector<const metadb_handle*> slots(std::bit_ceil(items.size() * 2), nullptr);
+    const size_t mask = slots.size() - 1;
+    bool empty_seen = false;  // no slot can hold an empty handle
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!seen.insert(items[i].get_ptr()).second) continue;
+        const metadb_handle* handle = items[i].get_ptr();
+        bool seen = false;
+        if (!handle) {
+            seen = std::exchange(empty_seen, true);
+        } else {
+            size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(handle) >> 3) * 2654435761u) & mask;
+            for (; slots[at] && !(seen = slots[at] == handle);) at = (at + 1) & mask;
+            if (!seen) slots[at] = handle;
+        }
+        if (seen) continue;
         if (kept != i) items[kept] = std::move(items[i]);
         ++kept;
     }

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <bit>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "natural_order_model.h"
 #include "pfc/string_convert.h"
 #include "sdk/metadb_handle.h"
 #include "sdk/titleformat_hook_rand.h"
@@ -27,84 +29,167 @@ size_t usable_processors() {
     return static_cast<size_t>(std::popcount(process_mask));
 }
 
+size_t block_count_of(size_t items, size_t per_block) { return (items + per_block - 1) / per_block; }
+
 // StrCmpLogicalW reads both texts from the left, a run of digits or one other character at a
 // time, and what the two share compares equal; so leaving out their shared beginning up to a
 // separator keeps the order. Keys of one album share most of their length, and comparing it
-// again and again is where a large sort spends its time.
-bool key_less(const wchar_t* a, const wchar_t* b) {
+// again and again is where a large sort spends its time. The keys are kept in UTF-8 and only
+// what follows the shared beginning is converted, into texts that the caller reuses
+// (separators are ASCII, so they stand at the same places in both encodings).
+int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring& wide_b) {
     size_t cut = 0;
     for (size_t i = 0; a[i] == b[i] && a[i] != 0; ++i)
-        if (a[i] == L'|' || a[i] == L'\\' || a[i] == L'/') cut = i + 1;
-    return StrCmpLogicalW(a + cut, b + cut) < 0;
+        if (a[i] == '|' || a[i] == '\\' || a[i] == '/') cut = i + 1;
+    wide_a.clear();
+    wide_b.clear();
+    pfc::utf16_append_from_utf8(wide_a, a + cut);
+    pfc::utf16_append_from_utf8(wide_b, b + cut);
+    return StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
 }
 
-// Keys land at the track's own position, so the result does not depend on which thread
-// computed which key. The keys of one block share one buffer, each ending in a zero: threads
-// that allocate at the same moment wait for each other on the process heap, so one allocation
-// per track would undo what the threads gain.
-class key_computation {
-public:
-    key_computation(const std::vector<metadb_handle_ptr>& items, const titleformat_object::ptr& script,
-                    titleformat_hook* hook)
-        : m_items(items),
-          m_script(script),
-          m_hook(hook),
-          m_block_texts((items.size() + block_size - 1) / block_size),
-          m_key_starts(items.size()) {}
-
-    void run_on_threads(size_t thread_count) {
+// Runs blocks 0 to block_count on up to thread_count threads, the calling thread one of them.
+// Each thread calls make_worker(thread index) once and the worker it answers for every block it
+// takes. The first failure is rethrown.
+template <typename MakeWorker>
+void for_each_block(size_t block_count, size_t thread_count, MakeWorker make_worker) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failure_lock;
+    std::exception_ptr failure;
+    auto take_blocks = [&](size_t thread_index) {
+        try {
+            auto work = make_worker(thread_index);
+            for (size_t block; !failed && (block = next++) < block_count;) work(block);
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(failure_lock);
+            if (!failure) failure = std::current_exception();
+            failed = true;
+        }
+    };
+    {
         std::vector<std::jthread> helpers;
         try {
-            for (size_t i = 1; i < thread_count; ++i) helpers.emplace_back([this] { work(); });
+            for (size_t i = 1; i < thread_count && i < block_count; ++i) helpers.emplace_back(take_blocks, i);
         } catch (const std::system_error&) {
             // fewer helpers: the calling thread does what they would have done
         }
-        work();
-        helpers.clear();
-        if (m_failure) std::rethrow_exception(m_failure);
+        take_blocks(0);
     }
+    if (failure) std::rethrow_exception(failure);
+}
 
-    // Valid while this object lives.
-    const wchar_t* key(size_t i) const { return m_block_texts[i / block_size].c_str() + m_key_starts[i]; }
-
-private:
-    void work() {
-        titleformat_hook_rand hook(m_random, m_hook);
-        pfc::string8 text;  // one per thread, reused for every track
-        try {
-            for (;;) {
-                const size_t begin = m_next.fetch_add(block_size);
-                if (begin >= m_items.size() || m_failed) return;
-                const size_t end = std::min(begin + block_size, m_items.size());
-                std::wstring& keys = m_block_texts[begin / block_size];
-                for (size_t i = begin; i < end; ++i) {
-                    m_key_starts[i] = keys.size();
-                    keys += L' ';
-                    text.reset();
-                    if (m_items[i]->format_title(&hook, text, m_script, nullptr))
-                        pfc::utf16_append_from_utf8(keys, text.view());
-                    keys += L'\0';
+// Keys land at the track's own position, so the result does not depend on which thread
+// computed which key. Each thread writes its keys, in UTF-8 as formatted, one after another
+// into a text of its own, each ending in a zero: threads that allocate at the same moment wait for each other on the
+// process heap (Wine's has one lock), so even one allocation per block of tracks costs the
+// threads much of what they gain.
+class key_computation {
+public:
+    key_computation(const std::vector<metadb_handle_ptr>& items, const titleformat_object::ptr& script,
+                    titleformat_hook* hook, size_t thread_count)
+        : m_items(items),
+          m_texts(thread_count),
+          m_characters(thread_count),
+          m_threads(items.size()),
+          m_starts(items.size()) {
+        sort_random_source random;
+        for_each_block(block_count_of(items.size(), block_size), thread_count, [&](size_t thread_index) {
+            return [&, thread_index, thread_hook = titleformat_hook_rand(random, hook),
+                    text = pfc::string8()](size_t block) mutable {
+                std::string& keys = m_texts[thread_index];
+                const size_t end = std::min((block + 1) * block_size, m_items.size());
+                for (size_t i = block * block_size; i < end; ++i) {
+                    m_threads[i] = static_cast<uint8_t>(thread_index);
+                    m_starts[i] = static_cast<uint32_t>(keys.size());
+                    keys += ' ';
+                    text.reset();  // one per thread, reused for every track
+                    if (m_items[i]->format_title(&thread_hook, text, script, nullptr)) keys += text.view();
+                    keys += '\0';
+                    m_characters[thread_index].add_characters(keys.c_str() + m_starts[i]);
                 }
-                keys.shrink_to_fit();  // what the doubling left over would stay for the whole sort
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(m_failure_lock);
-            if (!m_failure) m_failure = std::current_exception();
-            m_failed = true;
+            };
+        });
+        for (std::string& keys : m_texts) {
+            keys.append(natural_order_model::read_ahead, '\0');
+            keys.shrink_to_fit();  // what the doubling left over
         }
     }
 
+    // Valid while this object lives.
+    const char* key(size_t i) const { return m_texts[m_threads[i]].c_str() + m_starts[i]; }
+    size_t count() const { return m_items.size(); }
+    // A model given every character of the keys.
+    void add_characters_to(natural_order_model& model) const {
+        for (const natural_order_model& characters : m_characters) model.add_characters_of(characters);
+    }
+
+private:
     const std::vector<metadb_handle_ptr>& m_items;
-    const titleformat_object::ptr& m_script;
-    titleformat_hook* m_hook;
-    sort_random_source m_random;
-    std::vector<std::wstring> m_block_texts;  // by block
-    std::vector<size_t> m_key_starts;         // by track, inside its block's text
-    std::atomic<size_t> m_next{0};
-    std::atomic<bool> m_failed{false};
-    std::mutex m_failure_lock;
-    std::exception_ptr m_failure;
+    std::vector<std::string> m_texts;               // by thread
+    std::vector<natural_order_model> m_characters;  // by thread: what its keys hold
+    std::vector<uint8_t> m_threads;                 // by track: whose text holds its key
+    std::vector<uint32_t> m_starts;                 // by track: where in that text
 };
+
+// A stable sort on several threads: parts sorted each on its own, then merged pair by pair.
+template <typename Less>
+void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less less) {
+    std::vector<size_t> bounds;
+    for (size_t part = 0; part <= thread_count; ++part) bounds.push_back(order.size() * part / thread_count);
+    const auto at = [](std::vector<size_t>& list, size_t index) {
+        return list.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    for_each_block(thread_count, thread_count, [&](size_t) {
+        return [&](size_t part) { std::stable_sort(at(order, bounds[part]), at(order, bounds[part + 1]), less); };
+    });
+    std::vector<size_t> merged(order.size());
+    while (bounds.size() > 2) {
+        for_each_block(bounds.size() / 2, thread_count, [&](size_t) {
+            return [&](size_t pair) {
+                const size_t first = bounds[2 * pair], middle = bounds[std::min(2 * pair + 1, bounds.size() - 1)],
+                             last = bounds[std::min(2 * pair + 2, bounds.size() - 1)];
+                // On equal keys std::merge takes from the first part: the earlier tracks stay first.
+                std::merge(at(order, first), at(order, middle), at(order, middle), at(order, last), at(merged, first),
+                           less);
+            };
+        });
+        order.swap(merged);
+        std::vector<size_t> fewer;
+        for (size_t i = 0; i < bounds.size(); i += 2) fewer.push_back(bounds[i]);
+        if (fewer.back() != order.size()) fewer.push_back(order.size());
+        bounds.swap(fewer);
+    }
+}
+
+// The order that StrCmpLogicalW gives, found with the model: sorting by it costs a fraction of
+// sorting by StrCmpLogicalW, and checking each neighbour of the result with StrCmpLogicalW is
+// linear. A sequence whose neighbours are all in order is the one stable order, so the result is
+// exactly that of the plain sort; where the model got a pair wrong (text that StrCmpLogicalW
+// reads differently from the model), the plain sort is done instead.
+bool sort_by_model(const key_computation& keys, size_t thread_count, std::vector<size_t>& order) {
+    natural_order_model model;
+    keys.add_characters_to(model);
+    if (!model.rank()) return false;
+    parallel_stable_sort(order, thread_count,
+                         [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
+    constexpr size_t pairs_per_block = 4096;
+    std::atomic<bool> in_order{true};
+    // Wine's CompareStringW takes the process heap's lock on every call: more threads than a few
+    // only wait for each other.
+    constexpr size_t checking_threads = 4;
+    for_each_block(
+        block_count_of(order.size() - 1, pairs_per_block), std::min(thread_count, checking_threads), [&](size_t) {
+            return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
+                const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
+                for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
+                    const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
+                    if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
+                }
+            };
+        });
+    return in_order;
+}
 
 }  // namespace
 
@@ -112,13 +197,17 @@ void metadb_handle_list_t::sort_by_format(const titleformat_object::ptr& script,
     auto& items = vector();
     if (items.size() < 2) return;
 
-    key_computation computation(items, script, hook);
-    computation.run_on_threads(items.size() < parallel_threshold ? 1 : usable_processors());
+    const size_t thread_count = std::min<size_t>(items.size() < parallel_threshold ? 1 : usable_processors(), 255);
+    const key_computation keys(items, script, hook, thread_count);
 
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return key_less(computation.key(a), computation.key(b)); });
+    if (!sort_by_model(keys, thread_count, order)) {
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::wstring wide_a, wide_b;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return key_compare(keys.key(a), keys.key(b), wide_a, wide_b) < 0; });
+    }
 
     std::vector<metadb_handle_ptr> sorted;
     sorted.reserve(items.size());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "pfc/string_convert.h"
+#include "quoted_argument.h"
 #include "shared.h"
 
 namespace {
@@ -17,23 +18,7 @@ struct handle_close {
 };
 using unique_handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, handle_close>;
 
-// Quoting that the C run-time's command-line parser undoes.
-std::wstring quoted(const std::string& argument) {
-    const std::wstring text = pfc::utf16_from_utf8(argument);
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : text) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
+std::wstring quoted(const std::string& argument) { return quoted_argument(pfc::utf16_from_utf8(argument)); }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

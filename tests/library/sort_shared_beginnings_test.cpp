@@ -64,4 +64,92 @@ TEST(sort_shared_beginnings, random_keys_of_separators_digits_and_letters_sort_a
     expect_natural_order(titles);
 }
 
+// The sort compares keys by a model (digit runs by value, other characters by rank) and checks the
+// result with StrCmpLogicalW; these keys hold what such a reading can get wrong: runs of digits
+// past 2^31, leading zeros, case and accents, punctuation, digits of other scripts, characters
+// beyond the first plane.
+TEST(sort_shared_beginnings, keys_that_a_model_of_the_comparison_can_get_wrong_sort_as_whole_keys_do) {
+    expect_natural_order({"x 2147483647",
+                          "x 2147483648",
+                          "x 4294967295",
+                          "x 4294967296",
+                          "x 99999999999",
+                          "x 10000000000",
+                          "x 0",
+                          "x 00",
+                          "x 007",
+                          "x 7",
+                          "x 07a",
+                          "x 7A",
+                          "x-1",
+                          "x_1",
+                          "x~1",
+                          "x'1",
+                          "x.1",
+                          "x1",
+                          "x 1",
+                          "Äpfel",
+                          "apfel",
+                          "Apfel",
+                          "Zebra",
+                          "ÿ",
+                          "ß",
+                          "ss",
+                          "ẞ",
+                          "x \xd9\xa3",
+                          "x \xef\xbc\x93",
+                          "x \xc2\xb2",
+                          "x 3",
+                          "x \xe4\xb8\xad",
+                          "x \xf0\x9f\x8e\xb5",
+                          "x \xf0\x9f\x8e\xb6 1",
+                          "x \xf0\x9f\x8e\xb5 2",
+                          "X|A",
+                          "x|a",
+                          "x|\xc3\xa0",
+                          "x|\xc3\x80",
+                          "x A"});
+}
+
+TEST(sort_shared_beginnings, random_keys_of_many_kinds_of_characters_sort_as_whole_keys_do) {
+    std::mt19937 random(20261218);
+    const std::vector<std::string> pieces = {"0",
+                                             "1",
+                                             "9",
+                                             "00",
+                                             "42",
+                                             "2147483648",
+                                             "4294967297",
+                                             "a",
+                                             "A",
+                                             "z",
+                                             "É",
+                                             "é",
+                                             "e",
+                                             "ß",
+                                             "-",
+                                             "'",
+                                             "_",
+                                             " ",
+                                             "|",
+                                             "\\",
+                                             "/",
+                                             "\xd9\xa3",
+                                             "\xef\xbc\x93",
+                                             "\xe4\xb8\xad",
+                                             "\xf0\x9f\x8e\xb5",
+                                             ".",
+                                             "~",
+                                             "Ω",
+                                             "ω"};
+    std::vector<std::string> titles;
+    for (int i = 0; i < 3000; ++i) {
+        std::string title = "x";
+        const size_t length = random() % 8;
+        for (size_t j = 0; j < length; ++j) title += pieces[random() % pieces.size()];
+        titles.push_back(title);
+    }
+    expect_natural_order(titles);
+}
+
 }  // namespace
