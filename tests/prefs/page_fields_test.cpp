@@ -1,5 +1,6 @@
 // Editing the selected service's fields: text edits, check boxes, the thread count and the
 // file dialog behind "...".
+#include "open_file_name_call.h"
 #include "page_fixture.h"
 #include "shared.h"
 
@@ -134,22 +135,33 @@ TEST_F(fields, a_stored_count_beyond_sixteen_bits_shows_its_low_bits_and_is_kept
 TEST_F(fields, browsing_puts_the_quoted_file_in_place_of_the_whole_path) {
     open(lettered_services(3));
     select(1);
-    uGetOpenFileName_preset("C:\\Tools\\enc.exe");
+    const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
 
     ASSERT_TRUE(click(IDC_BROWSE));
 
     EXPECT_EQ(record(1).path.str(), "\"C:\\Tools\\enc.exe\"");
     EXPECT_EQ(record(1).path.get_length(), 18u);
     EXPECT_EQ(text(IDC_PATH), "\"C:\\Tools\\enc.exe\"");
+    uGetOpenFileName_call expected;
+    expected.parent = page();
+    expected.filter = "Executables (*.exe)|*.exe";
+    expected.filter_index = 2048;
+    expected.default_extension = "*.exe";
+    expected.title = "Please select service path";
+    expected.initial_folder = std::nullopt;
+    expected.offered_file = "";
+    expected.save = FALSE;
+    EXPECT_EQ(answer.answered(), std::optional(expected));
 }
 
 TEST_F(fields, a_cancelled_browse_changes_nothing) {
     open(lettered_services(3));
     select(1);
     const std::vector<std::string> stored = describe_all();
-    uGetOpenFileName_preset(nullptr);
+    const uGetOpenFileName_answer cancel(nullptr);
 
     ASSERT_TRUE(click(IDC_BROWSE));
+    EXPECT_TRUE(cancel.answered());
 
     EXPECT_EQ(describe_all(), stored);
     EXPECT_EQ(text(IDC_PATH), "tool_B.exe %path_group%");
@@ -163,8 +175,11 @@ TEST_F(fields, with_nothing_selected_no_record_changes) {
     for (int box : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO}) click(box);
     step_threads(true);
     step_threads(true);
-    uGetOpenFileName_preset("C:\\Tools\\enc.exe");
-    command(IDC_BROWSE);
+    {
+        const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
+        command(IDC_BROWSE);
+        EXPECT_FALSE(answer.answered()) << "no dialog opens";
+    }
 
     EXPECT_EQ(describe_all(), stored);
     EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
