@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
@@ -53,6 +54,57 @@ private:
 };
 
 class worker_pool : public run_fixture {};
+
+// Gives the process a console for one scope where it has none (as under ctest), since a console
+// program started from a process without one gets a console of its own whatever the flags say.
+// The standard handles, which the console would replace, are put back.
+class console_scope {
+public:
+    console_scope() {
+        for (size_t i = 0; i < std::size(m_ids); ++i) m_saved[i] = GetStdHandle(m_ids[i]);
+        m_allocated = GetConsoleOutputCP() == 0 && AllocConsole();
+    }
+    ~console_scope() {
+        if (m_allocated) FreeConsole();
+        for (size_t i = 0; i < std::size(m_ids); ++i) SetStdHandle(m_ids[i], m_saved[i]);
+    }
+    console_scope(const console_scope&) = delete;
+    console_scope& operator=(const console_scope&) = delete;
+
+private:
+    const DWORD m_ids[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE m_saved[3] = {};
+    bool m_allocated = false;
+};
+
+// A program starts shown or minimized as the service says, at normal priority, with no console
+// of its own and none of the host's handles.
+TEST_F(worker_pool, a_program_starts_shown_as_the_service_says_and_inherits_nothing) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    const std::unique_ptr<void, decltype(&CloseHandle)> handle(CreateEventW(&inheritable, TRUE, TRUE, nullptr),
+                                                               &CloseHandle);
+    ASSERT_TRUE(handle);
+    const console_scope console;
+    const std::string state = "--launch-state " + std::to_string(reinterpret_cast<uintptr_t>(handle.get()));
+    test_host::set_library(album_library({{state}}));
+    for (const uint32_t minimize : {0u, 1u}) {
+        SCOPED_TRACE(minimize ? "minimized" : "shown");
+        DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
+        service_properties service = probe_service(group_command(log_path()), 1, 1);
+        service.minimize_window = minimize;
+        run_service(service, test_host::all_tracks());
+        test_host::wait_idle();
+        const std::vector<probe_entry> log = read_log();
+        ASSERT_EQ(log.size(), 3u);
+        const probe_entry& launch = log[0];
+        EXPECT_EQ(launch.startup_flags, std::to_string(STARTF_USESHOWWINDOW));
+        EXPECT_EQ(launch.show_window, std::to_string(minimize ? SW_MINIMIZE : SW_SHOW));
+        EXPECT_EQ(launch.console, console_seen_here()) << "the host's console, none of its own";
+        EXPECT_EQ(launch.priority_class, std::to_string(NORMAL_PRIORITY_CLASS));
+        EXPECT_EQ(launch.handle_inherited, "0");
+        EXPECT_TRUE(take_messages().empty());
+    }
+}
 
 TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_usable_processor) {
     EXPECT_EQ(worker_count(4), 4u);
