@@ -12,8 +12,10 @@
 // page and whether standard output can be written, as a process sharing its parent's sees them.
 //   start  <pid> <ms> <current directory> <whole command line>
 //   end    <pid> <ms> <exit code>
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <cstdint>
 #include <cstdlib>
