@@ -19,12 +19,15 @@ const char* const library =
     "file://A:\\first.flac\tZed\tA\t1980\tkeep\t0\n"            // 5
     "file://B:\\middle.flac\tZed\tA|B\t1980\tdrop\t0\n"         // 6
     "file://C:\\last.flac\tZed\tA\t1980\tkeep\t0\n"             // 7
-    "file://C:\\M\\a9\\3.flac\tArtist 9\tX\t2000\tkeep\t1\n";   // 8: cannot be formatted
+    "file://C:\\M\\a9\\3.flac\tArtist 9\tX\t2000\tkeep\t1\n"    // 8: cannot be formatted
+    "file://C:\\N\\1.flac\tArtist 1\tY\t2000\tkeep\t0\n"        // 9
+    "file://C:\\N\\2.flac\tArtist 01\tY\t2000\tkeep\t0\n"       // 10: naturally equal to 9
+    "file://C:\\N\\3.flac\tartist 1\tY\t2000\tkeep\t0\n";       // 11
 
 const char* const locations[] = {
-    "file://C:\\M\\a10\\1.flac",  "file://C:\\M\\a9\\2.flac",   "file://C:\\M\\a9\\1.flac",
-    "file://C:\\M\\abba\\1.flac", "file://C:\\M\\abba\\2.flac", "file://A:\\first.flac",
-    "file://B:\\middle.flac",     "file://C:\\last.flac",       "file://C:\\M\\a9\\3.flac",
+    "file://C:\\M\\a10\\1.flac",  "file://C:\\M\\a9\\2.flac", "file://C:\\M\\a9\\1.flac", "file://C:\\M\\abba\\1.flac",
+    "file://C:\\M\\abba\\2.flac", "file://A:\\first.flac",    "file://B:\\middle.flac",   "file://C:\\last.flac",
+    "file://C:\\M\\a9\\3.flac",   "file://C:\\N\\1.flac",     "file://C:\\N\\2.flac",     "file://C:\\N\\3.flac",
 };
 
 using groups = std::vector<std::vector<size_t>>;  // library rows
@@ -66,6 +69,9 @@ TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
         {"rejected track still closes a group", {7, 6, 5}, "%album%", "tag IS keep", {{5}, {7}}, {}},
         {"empty pattern", {3, 0, 1, 2}, "", "", {{2, 1, 0, 3}}, {}},
         {"tracks that cannot be formatted", {8, 1, 2}, "%artist%", "", {{2, 1}}, {}},
+        // the natural comparison of the sort finds "Artist 1" and "Artist 01" equal, so their
+        // paths interleave them; the groups' own comparison does not
+        {"values equal only to the natural comparison", {11, 10, 9}, "%artist%", "", {{9}, {10}, {11}}, {}},
         {"filter the host rejects",
          {0, 1, 2},
          "%artist%",
@@ -88,10 +94,12 @@ TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
         for (const auto& request : test_host::take_reload_requests()) reloaded.push_back(request.locations);
         EXPECT_EQ(reloaded, expected);
 
-        std::vector<std::string> console;
-        for (const std::string& event : take_messages())
-            if (event.rfind("console: ", 0) == 0) console.push_back(event);
-        EXPECT_EQ(console, c.console);
+        // the first group's launch fails and ends the only worker; the failed group is not run either
+        std::vector<std::string> messages = c.console;
+        const size_t count = c.expected.size();
+        messages.push_back(popup_event("Failed to execute service!\nCommandline: velmarin-no-such-program.exe\n" +
+                                       (count > 1 ? groups_not_run(count, count) : "")));
+        EXPECT_EQ(take_messages(), messages);
     }
 }
 

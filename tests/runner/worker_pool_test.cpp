@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <optional>
 
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
@@ -128,6 +129,66 @@ TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_
     }
 }
 
+TEST(automatic_worker_count, counts_the_usable_processors_within_one_to_thirty_two) {
+    struct count_case {
+        std::optional<uint64_t> mask;  // nullopt: the mask could not be read
+        uint32_t processors;
+        uint32_t expected;
+    } cases[] = {
+        {0b1011, 64, 3},
+        {1, 8, 1},
+        {0, 8, 1},
+        {0xFFFFFFFF, 8, 32},
+        {0x100000003, 8, 2},
+        {0xFFFFFFFF00000000, 8, 1},  // only the lowest 32 bits count
+        {std::nullopt, 6, 6},
+        {std::nullopt, 0, 1},
+        {std::nullopt, 64, 32},
+    };
+    for (const count_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mask ? std::to_string(*c.mask) : "no mask") << ", " << c.processors
+                                        << " processors");
+        EXPECT_EQ(automatic_worker_count(c.mask, c.processors), c.expected);
+    }
+}
+
+TEST_F(worker_pool, automatic_workers_run_as_many_programs_at_once_as_the_process_may_use_processors) {
+    DWORD_PTR mask = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
+    if (std::popcount(uint32_t(system)) < 2) GTEST_SKIP() << "one processor";
+    const DWORD_PTR lowest = system & (~system + 1);
+    const DWORD_PTR rest = system & ~lowest;
+    affinity_scope two(lowest | (rest & (~rest + 1)));
+    ASSERT_TRUE(two.applied());
+    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
+    test_host::set_library(album_library({{wait}, {wait}, {wait}}));
+    run_service(probe_service(group_command(log_path()), 0, 1), test_host::all_tracks());
+    // Two programs run at once; the third group waits for a worker.
+    wait_for_starts(2);
+    Sleep(300);
+    EXPECT_EQ(start_command_lines(read_log()).size(), 2u);
+    create_signal("go");
+    test_host::wait_idle();
+    EXPECT_EQ(start_command_lines(read_log()).size(), 3u);
+    EXPECT_TRUE(take_messages().empty());
+}
+
+TEST_F(worker_pool, programs_not_waited_for_run_at_the_same_time_even_with_one_worker) {
+    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
+    test_host::set_library(album_library({{wait}, {wait}, {wait}}));
+    run_service(probe_service(group_command(log_path()), 1, 0), test_host::all_tracks());
+    wait_for_starts(3);
+    create_signal("go");
+    test_host::wait_idle();
+    wait_for_log([](const std::vector<probe_entry>& log) { return log.size() == 6; });
+    const std::vector<probe_entry> log = read_log();
+    EXPECT_TRUE(all_started_before_any_ended(log));
+    std::vector<std::string> expected;
+    for (size_t k = 0; k < 3; ++k) expected.push_back(probe_command(log_path(), wait + " " + std::to_string(k)));
+    EXPECT_EQ(start_command_lines(log), expected) << "started one after the other";
+    EXPECT_TRUE(take_messages().empty());
+}
+
 TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
     const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
     test_host::set_library(album_library({{wait}, {wait}}));
@@ -249,14 +310,24 @@ TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
         std::string arguments;  // of both albums
         uint32_t thread_count;
         std::string message;
+        DWORD_PTR affinity = 0;  // 0: as the process is
     };
+    const auto compile_errors = [](size_t workers) {
+        std::string text;
+        for (size_t i = 0; i < workers; ++i) text += "Titleformat compile error!";
+        return text + "\n" + groups_not_run(2, 2);
+    };
+    const std::string uncompiled = probe_command(log_path(), "%oops");
     const refusal cases[] = {
         {"empty path", "", "--exit 0", 3, "Commandline is empty.\n"},
-        {"pattern that does not compile, once per worker", probe_command(log_path(), "%oops"), "--exit 0", 2,
-         "Titleformat compile error!Titleformat compile error!\n" + groups_not_run(2, 2)},
+        {"pattern that does not compile, once per worker", uncompiled, "--exit 0", 2, compile_errors(2)},
+        // every worker compiles before it looks for a group, the surplus ones too
+        {"more workers than groups, each compiles", uncompiled, "--exit 0", 5, compile_errors(5)},
+        {"automatic workers on one processor", uncompiled, "--exit 0", 0, compile_errors(1), 1},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
+        affinity_scope affinity(c.affinity);
         test_host::set_library(album_library({{c.arguments}, {c.arguments}}));
         run_service(probe_service(c.path, c.thread_count, 1), test_host::all_tracks());
         test_host::wait_idle();
