@@ -167,6 +167,56 @@ TEST_F(fields, a_cancelled_browse_changes_nothing) {
     EXPECT_EQ(text(IDC_PATH), "tool_B.exe %path_group%");
 }
 
+// Edits store their text on EN_UPDATE and buttons act on BN_CLICKED; any other notification of
+// theirs, or the other kind's code, does nothing.
+TEST_F(fields, edits_store_on_update_only_and_buttons_act_on_a_click_only) {
+    const int other_codes[] = {EN_CHANGE,        EN_SETFOCUS, EN_KILLFOCUS, EN_MAXTEXT, EN_HSCROLL,
+                               BN_DOUBLECLICKED, BN_SETFOCUS, BN_KILLFOCUS, BN_HILITE};
+    open(lettered_services(3));
+    select(1);
+    struct edit {
+        int id;
+        pfc::string8 service_properties::*field;
+    };
+    for (const edit& e : {edit{IDC_LABEL, &service_properties::label}, edit{IDC_PATH, &service_properties::path},
+                          edit{IDC_GROUPING_PATTERN, &service_properties::grouping_pattern},
+                          edit{IDC_FILTER, &service_properties::filter}}) {
+        SCOPED_TRACE(e.id);
+        set_text_unnoticed(e.id, "changed");
+        const std::vector<std::string> stored = describe_all();
+        for (int code : other_codes) notify(e.id, code);
+        notify(e.id, BN_CLICKED);
+        EXPECT_EQ(describe_all(), stored);
+        notify(e.id, EN_UPDATE);
+        EXPECT_EQ((record(1).*e.field).str(), "changed");
+    }
+    for (int box : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO}) {
+        SCOPED_TRACE(box);
+        const bool was = checked(box);
+        SendMessageW(control(box), BM_SETCHECK, was ? BST_UNCHECKED : BST_CHECKED, 0);
+        const std::vector<std::string> stored = describe_all();
+        for (int code : other_codes) notify(box, code);
+        notify(box, EN_UPDATE);
+        EXPECT_EQ(describe_all(), stored);
+        notify(box, BN_CLICKED);
+        EXPECT_NE(describe_all(), stored);
+    }
+    const std::vector<std::string> stored = describe_all();
+    for (int button : {IDC_NEW, IDC_REMOVE, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_BROWSE}) {
+        SCOPED_TRACE(button);
+        std::vector<int> codes(std::begin(other_codes), std::end(other_codes));
+        codes.push_back(EN_UPDATE);
+        for (int code : codes) {
+            // one answer each, so that a dialog opened by mistake shows in the answer, not on screen
+            const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
+            notify(button, code);
+            EXPECT_FALSE(answer.answered()) << code;
+        }
+    }
+    EXPECT_EQ(describe_all(), stored);
+    EXPECT_EQ(selected_row(), 1);
+}
+
 TEST_F(fields, with_nothing_selected_no_record_changes) {
     open(lettered_services(3));
     const std::vector<std::string> stored = describe_all();
