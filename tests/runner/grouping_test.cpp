@@ -10,25 +10,31 @@
 namespace {
 
 const char* const library =
-    "location\tartist\talbum\tdate\ttag\tunreadable\n"
-    "file://C:\\M\\a10\\1.flac\tArtist 10\tX\t2000\tkeep\t0\n"  // 0
-    "file://C:\\M\\a9\\2.flac\tArtist 9\tX\t2000\tkeep\t0\n"    // 1
-    "file://C:\\M\\a9\\1.flac\tArtist 9\tX\t2000\tdrop\t0\n"    // 2
-    "file://C:\\M\\abba\\1.flac\tABBA\tGold\t1992\tkeep\t0\n"   // 3
-    "file://C:\\M\\abba\\2.flac\tAbba\tGold\t1992\tkeep\t0\n"   // 4
-    "file://A:\\first.flac\tZed\tA\t1980\tkeep\t0\n"            // 5
-    "file://B:\\middle.flac\tZed\tA|B\t1980\tdrop\t0\n"         // 6
-    "file://C:\\last.flac\tZed\tA\t1980\tkeep\t0\n"             // 7
-    "file://C:\\M\\a9\\3.flac\tArtist 9\tX\t2000\tkeep\t1\n"    // 8: cannot be formatted
-    "file://C:\\N\\1.flac\tArtist 1\tY\t2000\tkeep\t0\n"        // 9
-    "file://C:\\N\\2.flac\tArtist 01\tY\t2000\tkeep\t0\n"       // 10: naturally equal to 9
-    "file://C:\\N\\3.flac\tartist 1\tY\t2000\tkeep\t0\n";       // 11
+    "location\tartist\talbum\tdate\ttag\tunreadable\tsubsong\tcue\n"
+    "file://C:\\M\\a10\\1.flac\tArtist 10\tX\t2000\tkeep\t0\t0\t\n"  // 0
+    "file://C:\\M\\a9\\2.flac\tArtist 9\tX\t2000\tkeep\t0\t0\t\n"    // 1
+    "file://C:\\M\\a9\\1.flac\tArtist 9\tX\t2000\tdrop\t0\t0\t\n"    // 2
+    "file://C:\\M\\abba\\1.flac\tABBA\tGold\t1992\tkeep\t0\t0\t\n"   // 3
+    "file://C:\\M\\abba\\2.flac\tAbba\tGold\t1992\tkeep\t0\t0\t\n"   // 4
+    "file://A:\\first.flac\tZed\tA\t1980\tkeep\t0\t0\t\n"            // 5
+    "file://B:\\middle.flac\tZed\tA|B\t1980\tdrop\t0\t0\t\n"         // 6
+    "file://C:\\last.flac\tZed\tA\t1980\tkeep\t0\t0\t\n"             // 7
+    "file://C:\\M\\a9\\3.flac\tArtist 9\tX\t2000\tkeep\t1\t0\t\n"    // 8: cannot be formatted
+    "file://C:\\N\\1.flac\tArtist 1\tY\t2000\tkeep\t0\t0\t\n"        // 9
+    "file://C:\\N\\2.flac\tArtist 01\tY\t2000\tkeep\t0\t0\t\n"       // 10: naturally equal to 9
+    "file://C:\\N\\3.flac\tartist 1\tY\t2000\tkeep\t0\t0\t\n"        // 11
+    "file://C:\\Cue\\album.flac\tCue\tZ\t2000\tkeep\t0\t1\tone\n"    // 12
+    "file://C:\\Cue\\album.flac\tCue\tZ\t2000\tkeep\t0\t2\ttwo\n";   // 13: the same file
 
 const char* const locations[] = {
-    "file://C:\\M\\a10\\1.flac",  "file://C:\\M\\a9\\2.flac", "file://C:\\M\\a9\\1.flac", "file://C:\\M\\abba\\1.flac",
-    "file://C:\\M\\abba\\2.flac", "file://A:\\first.flac",    "file://B:\\middle.flac",   "file://C:\\last.flac",
-    "file://C:\\M\\a9\\3.flac",   "file://C:\\N\\1.flac",     "file://C:\\N\\2.flac",     "file://C:\\N\\3.flac",
+    "file://C:\\M\\a10\\1.flac",  "file://C:\\M\\a9\\2.flac",   "file://C:\\M\\a9\\1.flac",
+    "file://C:\\M\\abba\\1.flac", "file://C:\\M\\abba\\2.flac", "file://A:\\first.flac",
+    "file://B:\\middle.flac",     "file://C:\\last.flac",       "file://C:\\M\\a9\\3.flac",
+    "file://C:\\N\\1.flac",       "file://C:\\N\\2.flac",       "file://C:\\N\\3.flac",
+    "file://C:\\Cue\\album.flac", "file://C:\\Cue\\album.flac",
 };
+// What the service's command line adds for a group whose first track is the row.
+const char* const cues[] = {"", "", "", "", "", "", "", "", "", "", "", "", " one", " two"};
 
 using groups = std::vector<std::vector<size_t>>;  // library rows
 
@@ -45,7 +51,7 @@ struct grouping_case {
 service_properties grouping_service(const char* pattern, const char* filter) {
     service_properties service;
     service.label = "Grouping";
-    service.path = "velmarin-no-such-program.exe";
+    service.path = "velmarin-no-such-program.exe[ %cue%]";
     service.wait_process = 1;
     service.reload_info = 1;
     service.grouping_pattern = pattern;
@@ -72,6 +78,13 @@ TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
         // the natural comparison of the sort finds "Artist 1" and "Artist 01" equal, so their
         // paths interleave them; the groups' own comparison does not
         {"values equal only to the natural comparison", {11, 10, 9}, "%artist%", "", {{9}, {10}, {11}}, {}},
+        {"subsongs of one file in subsong order", {13, 12}, "%artist%", "", {{12, 13}}, {}},
+        {"a filter of blanks is in force",
+         {0, 1, 2},
+         "%artist%",
+         "   ",
+         {{2, 1}, {0}},
+         {console_event("Velmarin: Failed to apply filter!")}},
         {"filter the host rejects",
          {0, 1, 2},
          "%artist%",
@@ -97,7 +110,8 @@ TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
         // the first group's launch fails and ends the only worker; the failed group is not run either
         std::vector<std::string> messages = c.console;
         const size_t count = c.expected.size();
-        messages.push_back(popup_event("Failed to execute service!\nCommandline: velmarin-no-such-program.exe\n" +
+        messages.push_back(popup_event("Failed to execute service!\nCommandline: velmarin-no-such-program.exe" +
+                                       std::string(cues[c.expected[0][0]]) + "\n" +
                                        (count > 1 ? groups_not_run(count, count) : "")));
         EXPECT_EQ(take_messages(), messages);
     }

@@ -9,6 +9,7 @@
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
 #include "run_fixture.h"
+#include "runner/host_program_folder.h"
 #include "runner/worker_count.h"
 #include "test_host.h"
 
@@ -334,6 +335,23 @@ TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
         EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
         EXPECT_TRUE(read_log().empty());
     }
+}
+
+TEST(host_program_folder, ends_with_the_last_separator_of_any_kind) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"C:\\Player\\player.exe", "C:\\Player\\"},
+        {"C:/Player/bin/player.exe", "C:/Player/bin/"},
+        {"C:\\a/b\\c.exe", "C:\\a/b\\"},
+        {"archive|inner\\x|player.exe", "archive|inner\\x|"},
+        {"C:player.exe", "C:"},
+        {"C:\\", "C:\\"},
+        {"player.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(program_folder(c.path), c.folder) << c.path;
 }
 
 TEST_F(worker_pool, programs_start_in_the_host_program_folder) {
