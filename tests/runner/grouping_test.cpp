@@ -144,13 +144,23 @@ TEST_F(grouping, a_request_that_cannot_start_shows_why_and_starts_nothing) {
 }
 
 TEST_F(grouping, a_filter_that_matches_nothing_still_runs_and_reports_no_input) {
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {{"velmarin-no-such-program.exe", "No input items.\n"},
+                 {"", "Commandline is empty.\n"}};  // looked at first
     test_host::set_library(library);
-    const size_t jobs_before = test_host::jobs_started();
-    run_service(grouping_service("%artist%", "tag IS nothing"), test_host::tracks({0, 1, 2}));
-    test_host::wait_idle();
-    EXPECT_EQ(test_host::jobs_started(), jobs_before + 1);
-    EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event("No input items.\n")});
-    EXPECT_TRUE(test_host::take_reload_requests().empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const size_t jobs_before = test_host::jobs_started();
+        service_properties service = grouping_service("%artist%", "tag IS nothing");
+        service.path = c.path;
+        run_service(service, test_host::tracks({0, 1, 2}));
+        test_host::wait_idle();
+        EXPECT_EQ(test_host::jobs_started(), jobs_before + 1);
+        EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
+        EXPECT_TRUE(test_host::take_reload_requests().empty());
+    }
 }
 
 TEST_F(grouping, a_service_index_outside_the_list_starts_nothing) {
