@@ -10,6 +10,7 @@
 #include "pfc/string_convert.h"
 #include "run_fixture.h"
 #include "runner/host_program_folder.h"
+#include "runner/progress_position.h"
 #include "runner/worker_count.h"
 #include "test_host.h"
 
@@ -250,6 +251,23 @@ TEST_F(worker_pool, the_progress_moves_once_per_group) {
     run_service(probe_service(group_command(log_path()), 2, 1), test_host::all_tracks());
     test_host::wait_idle();
     EXPECT_EQ(test_host::last_progress_positions(), (std::vector<uint32_t>{1666, 3333, 5000}));
+}
+
+TEST(progress_position, is_the_share_of_groups_done_on_a_scale_of_5000_rounded_down) {
+    const struct {
+        uint32_t done, count, position;
+    } cases[] = {{0, 3, 0},
+                 {1, 3, 1666},
+                 {2, 3, 3333},
+                 {3, 3, 5000},
+                 {1, 7, 714},
+                 {1, 5001, 0},
+                 {5001, 5001, 5000},
+                 {900000, 1000000, 4500},
+                 {999999, 1000000, 4999},
+                 {0xFFFFFFFF, 0xFFFFFFFF, 5000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(progress_position(c.done, c.count), c.position) << c.done << " of " << c.count;
 }
 
 TEST_F(worker_pool, only_a_waited_for_program_reports_its_exit_code) {
