@@ -18,7 +18,8 @@ TEST_F(selection, opening_lists_the_services_in_order_with_nothing_selected) {
     HWND list = control(IDC_SERVICE_LIST);
     wchar_t header[32] = {};
     LVCOLUMNW column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = -1;
     column.pszText = header;
     column.cchTextMax = 32;
     ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)));
@@ -26,6 +27,8 @@ TEST_F(selection, opening_lists_the_services_in_order_with_nothing_selected) {
     RECT width = {0, 0, 245, 0};
     MapDialogRect(page(), &width);
     EXPECT_EQ(column.cx, width.right);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), FALSE) << "one column";
     EXPECT_TRUE(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
 }
 
