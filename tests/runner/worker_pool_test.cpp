@@ -90,8 +90,8 @@ TEST_F(worker_pool, a_program_starts_shown_as_the_service_says_and_inherits_noth
     const console_scope console;
     const std::string state = "--launch-state " + std::to_string(reinterpret_cast<uintptr_t>(handle.get()));
     test_host::set_library(album_library({{state}}));
-    for (const uint32_t minimize : {0u, 1u}) {
-        SCOPED_TRACE(minimize ? "minimized" : "shown");
+    for (const uint32_t minimize : {0u, 1u, 7u}) {  // 7: a stored flag, on like any value but 0
+        SCOPED_TRACE(minimize);
         DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
         service_properties service = probe_service(group_command(log_path()), 1, 1);
         service.minimize_window = minimize;
@@ -276,7 +276,9 @@ TEST_F(worker_pool, only_a_waited_for_program_reports_its_exit_code) {
         uint32_t wait_process;
         bool reported;
     };
-    const exit_case cases[] = {{0, 1, false}, {259, 1, false}, {1, 1, true}, {1, 0, false}, {259, 0, false}};
+    const exit_case cases[] = {{0, 1, false}, {259, 1, false}, {1, 1, true},
+                               {1, 0, false}, {259, 0, false}, {1, 7, true},  // 7: a stored flag, on
+                               {-1, 1, true}, {258, 1, true},  {260, 1, true}};
     test_host::set_library(album_library(1));
     for (const exit_case& c : cases) {
         SCOPED_TRACE("exit code " + std::to_string(c.code) + (c.wait_process ? " waited for" : " not waited for"));
