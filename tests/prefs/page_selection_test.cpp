@@ -111,6 +111,23 @@ TEST_F(selection, losing_the_selection_shows_the_defaults_and_stores_nothing) {
     EXPECT_EQ(describe_all(), stored);
 }
 
+// Only a change of the selected state counts: moving the focus mark alone loads nothing.
+TEST_F(selection, a_focus_change_alone_leaves_the_fields_as_they_are) {
+    open(lettered_services(3));
+    type(IDC_LABEL, "typed");
+    const std::vector<std::string> stored = describe_all();
+
+    LVITEMW focus = {};
+    focus.stateMask = LVIS_FOCUSED;
+    focus.state = LVIS_FOCUSED;
+    SendMessageW(control(IDC_SERVICE_LIST), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focus));
+
+    EXPECT_EQ(selected_row(), -1);
+    EXPECT_EQ(text(IDC_LABEL), "typed");
+    EXPECT_EQ(enabled_buttons(), "---");
+    EXPECT_EQ(describe_all(), stored);
+}
+
 // The page keeps one selected index for the component; a new window starts without one.
 TEST_F(selection, a_new_window_starts_with_nothing_selected) {
     open(lettered_services(3));
