@@ -185,9 +185,12 @@ TEST_F(worker_pool, programs_not_waited_for_run_at_the_same_time_even_with_one_w
     wait_for_log([](const std::vector<probe_entry>& log) { return log.size() == 6; });
     const std::vector<probe_entry> log = read_log();
     EXPECT_TRUE(all_started_before_any_ended(log));
+    // the programs log their starts in the order they get going, not in the order of launch
+    std::vector<std::string> started = start_command_lines(log);
+    std::sort(started.begin(), started.end());
     std::vector<std::string> expected;
     for (size_t k = 0; k < 3; ++k) expected.push_back(probe_command(log_path(), wait + " " + std::to_string(k)));
-    EXPECT_EQ(start_command_lines(log), expected) << "started one after the other";
+    EXPECT_EQ(started, expected);
     EXPECT_TRUE(take_messages().empty());
 }
 
