@@ -236,6 +236,30 @@ TEST_F(fields, with_nothing_selected_no_record_changes) {
     EXPECT_EQ(text(IDC_LABEL), "typed");
 }
 
+// A step of any size moves the count by one; a step of zero counts as a step down.
+TEST_F(fields, a_thread_count_step_stores_one_more_or_one_less_whatever_its_size) {
+    const struct {
+        int delta;
+        uint32_t after;
+    } cases[] = {{1, 8}, {5, 8}, {0, 6}, {-1, 6}, {-4, 6}};
+    service_properties r = make_service("S");
+    r.thread_count = 7;
+    open({r});
+    select(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
+        record(0).thread_count = 7;
+        NMUPDOWN step = {};
+        step.hdr.hwndFrom = control(IDC_THREAD_COUNT_SPIN);
+        step.hdr.idFrom = IDC_THREAD_COUNT_SPIN;
+        step.hdr.code = UDN_DELTAPOS;
+        step.iPos = 7;
+        step.iDelta = c.delta;
+        SendMessageW(page(), WM_NOTIFY, IDC_THREAD_COUNT_SPIN, reinterpret_cast<LPARAM>(&step));
+        EXPECT_EQ(record(0).thread_count, c.after);
+    }
+}
+
 TEST_F(fields, the_arrows_move_the_shown_number_without_a_selection) {
     service_properties r = make_service("S");
     r.thread_count = 7;
