@@ -9,6 +9,14 @@ TEST_F(selection, opening_lists_the_services_in_order_with_nothing_selected) {
     open(lettered_services(3));
 
     EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
+    for (int row = 0; row < 3; ++row) {
+        LVITEMW item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        item.lParam = -1;
+        ASSERT_TRUE(SendMessageW(control(IDC_SERVICE_LIST), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.lParam, 0) << "row " << row << ": the row's place is its record's index, nothing else";
+    }
     EXPECT_EQ(selected_row(), -1);
     for (int edit : {IDC_LABEL, IDC_PATH, IDC_GROUPING_PATTERN, IDC_FILTER}) EXPECT_EQ(text(edit), "") << edit;
     EXPECT_EQ(shown_boxes(), "---");
