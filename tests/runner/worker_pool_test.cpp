@@ -348,6 +348,9 @@ TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
         // every worker compiles before it looks for a group, the surplus ones too
         {"more workers than groups, each compiles", uncompiled, "--exit 0", 5, compile_errors(5)},
         {"automatic workers on one processor", uncompiled, "--exit 0", 0, compile_errors(1), 1},
+        // an expansion that comes out empty is handed on, and the system refuses it
+        {"command line that comes out empty", "[%nothing%]", "--exit 0", 1,
+         "Failed to execute service!\nCommandline: \n" + groups_not_run(2, 2)},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
