@@ -208,7 +208,8 @@ void perform(const action& a, const page_controls& c, const preferences_window& 
     } else if (w == "threads") {
         control_driver::step(c.thread_arrows, a.argument == "up");
     } else if (w == "browse" || w == "browse-cancel") {
-        uGetOpenFileName_preset(w == "browse" ? a.argument.c_str() : nullptr);
+        // the answer belongs to this click: with nothing selected no dialog opens, and it goes
+        const uGetOpenFileName_answer answer(w == "browse" ? a.argument.c_str() : nullptr);
         control_driver::click(c.browse);
     } else if (w == "show") {
         print_state(c, output);

@@ -1,6 +1,7 @@
 #pragma once
 // The host's message windows, shown as "popup: TITLE: TEXT" event lines so that a run never
-// stops for a user to close them.
+// stops for a user to close them. A window with another icon than the information icon has
+// "(error icon)" or "(question icon)" after its title.
 #include "sdk/popup_message.h"
 
 class event_output;

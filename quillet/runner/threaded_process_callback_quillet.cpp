@@ -7,6 +7,7 @@
 
 #include "component/display_name.h"
 #include "runner/main_thread_callback_quillet.h"
+#include "runner/progress_position.h"
 #include "runner/worker_count.h"
 #include "runner/worker_thread.h"
 #include "sdk/main_thread_callback.h"
@@ -82,8 +83,7 @@ bool threaded_process_callback_quillet::take_group(uint32_t& index) {
 void threaded_process_callback_quillet::count_done() {
     critical_section_scope lock(m_progress_lock);
     ++m_done_count;
-    m_progress->set_progress(
-        static_cast<uint32_t>(uint64_t{m_done_count} * threaded_process_status::progress_max / m_group_count));
+    m_progress->set_progress(progress_position(m_done_count, m_group_count));
 }
 
 void threaded_process_callback_quillet::append_message(std::initializer_list<std::string_view> pieces) noexcept {

@@ -5,21 +5,19 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
-
-uint32_t usable_processors() {
-    DWORD_PTR process_mask = 0, system_mask = 0;
-    uint32_t count;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) {
-        count = static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(process_mask)));
-    } else {
-        SYSTEM_INFO info = {};
-        GetSystemInfo(&info);
-        count = info.dwNumberOfProcessors;
-    }
+uint32_t automatic_worker_count(std::optional<uint64_t> process_affinity_mask, uint32_t processors) {
+    const uint32_t count = process_affinity_mask
+                               ? static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(*process_affinity_mask)))
+                               : processors;
     return std::clamp<uint32_t>(count, 1, 32);
 }
 
-}  // namespace
-
-uint32_t worker_count(uint32_t thread_count) { return thread_count != 0 ? thread_count : usable_processors(); }
+uint32_t worker_count(uint32_t thread_count) {
+    if (thread_count != 0) return thread_count;
+    DWORD_PTR process_mask = 0, system_mask = 0;
+    std::optional<uint64_t> mask;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) mask = process_mask;
+    SYSTEM_INFO info = {};
+    GetSystemInfo(&info);
+    return automatic_worker_count(mask, info.dwNumberOfProcessors);
+}

@@ -13,19 +13,43 @@
 #include "pfc/string_convert.h"
 #include "shared.h"
 
+struct uGetOpenFileName_answer::pending {
+    std::optional<std::string> file;  // nullopt: a cancel
+    std::optional<uGetOpenFileName_call> answered;
+};
+
 namespace {
 
-// Answers given in advance, for scripts and tests that cannot click in a dialog: a file, or
-// nullopt for a cancel. Each call of uGetOpenFileName takes the oldest one.
-std::mutex g_presets_lock;
-std::deque<std::optional<std::string>> g_presets;
+std::optional<std::string> text_or_null(const char* text) {
+    return text ? std::optional<std::string>(text) : std::nullopt;
+}
 
-std::optional<std::optional<std::string>> take_preset() {
-    std::lock_guard<std::mutex> guard(g_presets_lock);
-    if (g_presets.empty()) return std::nullopt;
-    auto answer = std::move(g_presets.front());
-    g_presets.pop_front();
-    return answer;
+// What the real dialog gives for a file: its full path.
+std::string full_path(const std::string& file) {
+    const std::wstring name = pfc::utf16_from_utf8(file);
+    const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return file;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return file;
+    full.resize(length);
+    return pfc::utf8_from_utf16(full);
+}
+
+// The answers that no call has taken yet, oldest first; the answer objects own them. The lock
+// also guards what an answer holds once a call took it.
+std::mutex g_answers_lock;
+std::deque<uGetOpenFileName_answer::pending*> g_waiting;
+
+// The file (nullopt for a cancel) of the oldest waiting answer, which now belongs to this call;
+// nullopt when none waits.
+std::optional<std::optional<std::string>> take_answer(const uGetOpenFileName_call& call) {
+    std::lock_guard<std::mutex> guard(g_answers_lock);
+    if (g_waiting.empty()) return std::nullopt;
+    uGetOpenFileName_answer::pending* answer = g_waiting.front();
+    g_waiting.pop_front();
+    answer->answered = call;
+    return answer->file;
 }
 
 // "Description|pattern|..." becomes Windows' list of zero-terminated texts ending in an empty one.
@@ -50,16 +74,38 @@ std::wstring extension_without_dot(const char* extension) {
 
 }  // namespace
 
-void uGetOpenFileName_preset(const char* file) {
-    std::lock_guard<std::mutex> guard(g_presets_lock);
-    g_presets.push_back(file ? std::optional<std::string>(file) : std::nullopt);
+uGetOpenFileName_answer::uGetOpenFileName_answer(const char* file) : m_pending(new pending) {
+    if (file) m_pending->file = full_path(file);
+    std::lock_guard<std::mutex> guard(g_answers_lock);
+    g_waiting.push_back(m_pending);
+}
+
+uGetOpenFileName_answer::~uGetOpenFileName_answer() {
+    {
+        std::lock_guard<std::mutex> guard(g_answers_lock);
+        std::erase(g_waiting, m_pending);
+    }
+    delete m_pending;
+}
+
+std::optional<uGetOpenFileName_call> uGetOpenFileName_answer::answered() const {
+    std::lock_guard<std::mutex> guard(g_answers_lock);
+    return m_pending->answered;
 }
 
 BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index, const char* default_extension,
                       const char* title, const char* initial_folder, pfc::string_base& out, BOOL save) {
-    if (auto preset = take_preset()) {
-        if (!*preset) return FALSE;
-        out = **preset;
+    const uGetOpenFileName_call call{parent,
+                                     text_or_null(filter),
+                                     filter_index,
+                                     text_or_null(default_extension),
+                                     text_or_null(title),
+                                     text_or_null(initial_folder),
+                                     std::string(out.get_ptr()),
+                                     save};
+    if (auto answer = take_answer(call)) {
+        if (!*answer) return FALSE;
+        out = **answer;
         return TRUE;
     }
 

@@ -3,6 +3,8 @@
 // behind.
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 
 #include "config/cfg_service_list.h"
 #include "lifetime_check.h"
@@ -145,8 +147,8 @@ TEST_F(faults, programs_that_run_until_released_after_abort) {
 }
 
 // A stored record may ask for any number of workers. The run starts as many as it can (each
-// beyond the groups ends at once), runs every group once and closes every thread handle; a
-// count that cannot even be counted in memory starts none and says why.
+// beyond the groups ends at once), runs every group once, says nothing and closes every thread
+// handle; a count whose handles cannot even be counted in memory starts none and says why.
 TEST_F(faults, thread_counts_from_a_stored_record) {
     const struct {
         uint32_t thread_count;
@@ -176,13 +178,19 @@ TEST_F(faults, thread_counts_from_a_stored_record) {
             for (size_t k = 0; k < 6; ++k)
                 expected.push_back(probe_command(log_path(), "--exit 0 " + std::to_string(k)));
             EXPECT_EQ(started, expected);
-            // where the process runs out of room for threads, the run says so once and goes on
-            EXPECT_TRUE(events.empty() || events == std::vector<std::string>{popup_event("_beginthreadex error!\n")})
-                << testing::PrintToString(events);
+            // the surplus workers end at once, so their threads never pile up
+            EXPECT_EQ(events, std::vector<std::string>{});
         } else {
             EXPECT_TRUE(started.empty());
-            ASSERT_EQ(events.size(), 1u);
-            EXPECT_GT(events[0].size(), popup_event("").size()) << "the failure's own text";
+            // the table of thread handles cannot be had: the error's own text, then the groups
+            std::string too_long;
+            try {
+                std::vector<HANDLE>().resize(c.thread_count);
+            } catch (const std::length_error& error) {
+                too_long = error.what();
+            }
+            ASSERT_FALSE(too_long.empty());
+            EXPECT_EQ(events, std::vector<std::string>{popup_event(too_long + "\n" + groups_not_run(6, 6))});
         }
     }
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "popup_printer.h"
+#include "sdk/popup_message.h"
+#include "test_host.h"
+
 namespace {
 
 TEST(event_output_test, tabs_and_line_ends_inside_a_text_become_backslash_letters) {
@@ -74,6 +78,18 @@ TEST(event_output_test, each_event_is_one_line_of_its_form) {
                                        "reload: 0:",
                                    }));
     EXPECT_TRUE(output.take_lines().empty()) << "taken lines are gone";
+}
+
+// The icon of a message window shows only where it is not the plain information icon.
+TEST(event_output_test, a_message_window_with_another_icon_says_which) {
+    test_host::start();
+    test_host::take_events();
+    popup_message::g_show("text", "Velmarin", popup_message::icon_information);
+    popup_message::g_show("text", "Velmarin", popup_message::icon_error);
+    popup_message::g_show("text", "Velmarin", popup_message::icon_query);
+    EXPECT_EQ(test_host::take_events(),
+              (std::vector<std::string>{"popup: Velmarin: text", "popup: Velmarin (error icon): text",
+                                        "popup: Velmarin (question icon): text"}));
 }
 
 }  // namespace

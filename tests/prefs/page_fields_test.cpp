@@ -1,5 +1,6 @@
 // Editing the selected service's fields: text edits, check boxes, the thread count and the
 // file dialog behind "...".
+#include "open_file_name_call.h"
 #include "page_fixture.h"
 #include "shared.h"
 
@@ -134,25 +135,86 @@ TEST_F(fields, a_stored_count_beyond_sixteen_bits_shows_its_low_bits_and_is_kept
 TEST_F(fields, browsing_puts_the_quoted_file_in_place_of_the_whole_path) {
     open(lettered_services(3));
     select(1);
-    uGetOpenFileName_preset("C:\\Tools\\enc.exe");
+    const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
 
     ASSERT_TRUE(click(IDC_BROWSE));
 
     EXPECT_EQ(record(1).path.str(), "\"C:\\Tools\\enc.exe\"");
     EXPECT_EQ(record(1).path.get_length(), 18u);
     EXPECT_EQ(text(IDC_PATH), "\"C:\\Tools\\enc.exe\"");
+    uGetOpenFileName_call expected;
+    expected.parent = page();
+    expected.filter = "Executables (*.exe)|*.exe";
+    expected.filter_index = 2048;
+    expected.default_extension = "*.exe";
+    expected.title = "Please select service path";
+    expected.initial_folder = std::nullopt;
+    expected.offered_file = "";
+    expected.save = FALSE;
+    EXPECT_EQ(answer.answered(), std::optional(expected));
 }
 
 TEST_F(fields, a_cancelled_browse_changes_nothing) {
     open(lettered_services(3));
     select(1);
     const std::vector<std::string> stored = describe_all();
-    uGetOpenFileName_preset(nullptr);
+    const uGetOpenFileName_answer cancel(nullptr);
 
     ASSERT_TRUE(click(IDC_BROWSE));
+    EXPECT_TRUE(cancel.answered());
 
     EXPECT_EQ(describe_all(), stored);
     EXPECT_EQ(text(IDC_PATH), "tool_B.exe %path_group%");
+}
+
+// Edits store their text on EN_UPDATE and buttons act on BN_CLICKED; any other notification of
+// theirs, or the other kind's code, does nothing.
+TEST_F(fields, edits_store_on_update_only_and_buttons_act_on_a_click_only) {
+    const int other_codes[] = {EN_CHANGE,        EN_SETFOCUS, EN_KILLFOCUS, EN_MAXTEXT, EN_HSCROLL,
+                               BN_DOUBLECLICKED, BN_SETFOCUS, BN_KILLFOCUS, BN_HILITE};
+    open(lettered_services(3));
+    select(1);
+    struct edit {
+        int id;
+        pfc::string8 service_properties::*field;
+    };
+    for (const edit& e : {edit{IDC_LABEL, &service_properties::label}, edit{IDC_PATH, &service_properties::path},
+                          edit{IDC_GROUPING_PATTERN, &service_properties::grouping_pattern},
+                          edit{IDC_FILTER, &service_properties::filter}}) {
+        SCOPED_TRACE(e.id);
+        set_text_unnoticed(e.id, "changed");
+        const std::vector<std::string> stored = describe_all();
+        for (int code : other_codes) notify(e.id, code);
+        notify(e.id, BN_CLICKED);
+        EXPECT_EQ(describe_all(), stored);
+        notify(e.id, EN_UPDATE);
+        EXPECT_EQ((record(1).*e.field).str(), "changed");
+    }
+    for (int box : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO}) {
+        SCOPED_TRACE(box);
+        const bool was = checked(box);
+        SendMessageW(control(box), BM_SETCHECK, was ? BST_UNCHECKED : BST_CHECKED, 0);
+        const std::vector<std::string> stored = describe_all();
+        for (int code : other_codes) notify(box, code);
+        notify(box, EN_UPDATE);
+        EXPECT_EQ(describe_all(), stored);
+        notify(box, BN_CLICKED);
+        EXPECT_NE(describe_all(), stored);
+    }
+    const std::vector<std::string> stored = describe_all();
+    for (int button : {IDC_NEW, IDC_REMOVE, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_BROWSE}) {
+        SCOPED_TRACE(button);
+        std::vector<int> codes(std::begin(other_codes), std::end(other_codes));
+        codes.push_back(EN_UPDATE);
+        for (int code : codes) {
+            // one answer each, so that a dialog opened by mistake shows in the answer, not on screen
+            const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
+            notify(button, code);
+            EXPECT_FALSE(answer.answered()) << code;
+        }
+    }
+    EXPECT_EQ(describe_all(), stored);
+    EXPECT_EQ(selected_row(), 1);
 }
 
 TEST_F(fields, with_nothing_selected_no_record_changes) {
@@ -163,12 +225,39 @@ TEST_F(fields, with_nothing_selected_no_record_changes) {
     for (int box : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO}) click(box);
     step_threads(true);
     step_threads(true);
-    uGetOpenFileName_preset("C:\\Tools\\enc.exe");
-    command(IDC_BROWSE);
+    {
+        const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
+        command(IDC_BROWSE);
+        EXPECT_FALSE(answer.answered()) << "no dialog opens";
+    }
 
     EXPECT_EQ(describe_all(), stored);
     EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(text(IDC_LABEL), "typed");
+}
+
+// A step of any size moves the count by one; a step of zero counts as a step down.
+TEST_F(fields, a_thread_count_step_stores_one_more_or_one_less_whatever_its_size) {
+    const struct {
+        int delta;
+        uint32_t after;
+    } cases[] = {{1, 8}, {5, 8}, {0, 6}, {-1, 6}, {-4, 6}};
+    service_properties r = make_service("S");
+    r.thread_count = 7;
+    open({r});
+    select(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
+        record(0).thread_count = 7;
+        NMUPDOWN step = {};
+        step.hdr.hwndFrom = control(IDC_THREAD_COUNT_SPIN);
+        step.hdr.idFrom = IDC_THREAD_COUNT_SPIN;
+        step.hdr.code = UDN_DELTAPOS;
+        step.iPos = 7;
+        step.iDelta = c.delta;
+        SendMessageW(page(), WM_NOTIFY, IDC_THREAD_COUNT_SPIN, reinterpret_cast<LPARAM>(&step));
+        EXPECT_EQ(record(0).thread_count, c.after);
+    }
 }
 
 TEST_F(fields, the_arrows_move_the_shown_number_without_a_selection) {

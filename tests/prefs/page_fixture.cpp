@@ -67,6 +67,26 @@ void page_test::open(const std::vector<service_properties>& records) {
     m_window.emplace(*found, nullptr, false);
 }
 
+namespace {
+
+// The page's own procedure while a text is set unnoticed.
+WNDPROC g_page_procedure = nullptr;
+
+LRESULT CALLBACK without_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COMMAND) return 0;
+    return CallWindowProcW(g_page_procedure, window, message, wparam, lparam);
+}
+
+}  // namespace
+
+void page_test::set_text_unnoticed(int id, const std::string& text) {
+    g_page_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(page(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&without_commands)));
+    control_driver::set_text(control(id), text);
+    SetWindowLongPtrW(page(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_page_procedure));
+    g_page_procedure = nullptr;
+}
+
 std::string page_test::shown_fields() const {
     return text(IDC_LABEL) + " | " + text(IDC_PATH) + " | " + text(IDC_THREAD_COUNT) + " | " +
            text(IDC_GROUPING_PATTERN) + " | " + text(IDC_FILTER);

@@ -44,9 +44,13 @@ protected:
     void select(int row) { control_driver::select_row(control(IDC_SERVICE_LIST), row); }
     void step_threads(bool up) { control_driver::step(control(IDC_THREAD_COUNT_SPIN), up); }
     // A click that reaches the page even where the button is disabled.
-    void command(int id) {
-        SendMessageW(page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control(id)));
+    void command(int id) { notify(id, BN_CLICKED); }
+    // A control's notification as the page receives it in WM_COMMAND.
+    void notify(int id, int code) {
+        SendMessageW(page(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control(id)));
     }
+    // Changes an edit's text without the page hearing of it.
+    void set_text_unnoticed(int id, const std::string& text);
 
     // What a user sees.
     std::vector<std::string> rows() const { return control_driver::row_texts(control(IDC_SERVICE_LIST)); }

@@ -45,6 +45,25 @@ TEST_F(list_editing, new_appends_after_the_last_row_whatever_is_selected) {
     EXPECT_EQ(enabled_buttons(), "RU-");
 }
 
+// The new row is where the keyboard goes on from, and the user sees it.
+TEST_F(list_editing, new_in_a_list_longer_than_the_view_marks_the_new_row_and_scrolls_to_it) {
+    open(std::vector<service_properties>(40, make_service("S")));
+    const HWND list = control(IDC_SERVICE_LIST);
+    const int per_page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(per_page, 0);
+    ASSERT_LT(per_page, 40) << "the rows must not all fit";
+    select(2);
+
+    click(IDC_NEW);
+
+    EXPECT_EQ(selected_row(), 40);
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), 40);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), 40);
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    EXPECT_LE(top, 40);
+    EXPECT_LT(40, top + per_page) << "the whole row in view";
+}
+
 TEST_F(list_editing, remove_drops_the_record_and_selects_its_neighbour) {
     struct removal {
         size_t services;

@@ -9,6 +9,14 @@ TEST_F(selection, opening_lists_the_services_in_order_with_nothing_selected) {
     open(lettered_services(3));
 
     EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
+    for (int row = 0; row < 3; ++row) {
+        LVITEMW item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        item.lParam = -1;
+        ASSERT_TRUE(SendMessageW(control(IDC_SERVICE_LIST), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.lParam, 0) << "row " << row << ": the row's place is its record's index, nothing else";
+    }
     EXPECT_EQ(selected_row(), -1);
     for (int edit : {IDC_LABEL, IDC_PATH, IDC_GROUPING_PATTERN, IDC_FILTER}) EXPECT_EQ(text(edit), "") << edit;
     EXPECT_EQ(shown_boxes(), "---");
@@ -18,7 +26,8 @@ TEST_F(selection, opening_lists_the_services_in_order_with_nothing_selected) {
     HWND list = control(IDC_SERVICE_LIST);
     wchar_t header[32] = {};
     LVCOLUMNW column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = -1;
     column.pszText = header;
     column.cchTextMax = 32;
     ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)));
@@ -26,6 +35,8 @@ TEST_F(selection, opening_lists_the_services_in_order_with_nothing_selected) {
     RECT width = {0, 0, 245, 0};
     MapDialogRect(page(), &width);
     EXPECT_EQ(column.cx, width.right);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), FALSE) << "one column";
     EXPECT_TRUE(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
 }
 
@@ -105,6 +116,23 @@ TEST_F(selection, losing_the_selection_shows_the_defaults_and_stores_nothing) {
     EXPECT_EQ(shown_boxes(), "---");
     EXPECT_FALSE(enabled(IDC_RELOAD_INFO));
     EXPECT_EQ(enabled_buttons(), "R--") << "Remove stays as it was";
+    EXPECT_EQ(describe_all(), stored);
+}
+
+// Only a change of the selected state counts: moving the focus mark alone loads nothing.
+TEST_F(selection, a_focus_change_alone_leaves_the_fields_as_they_are) {
+    open(lettered_services(3));
+    type(IDC_LABEL, "typed");
+    const std::vector<std::string> stored = describe_all();
+
+    LVITEMW focus = {};
+    focus.stateMask = LVIS_FOCUSED;
+    focus.state = LVIS_FOCUSED;
+    SendMessageW(control(IDC_SERVICE_LIST), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focus));
+
+    EXPECT_EQ(selected_row(), -1);
+    EXPECT_EQ(text(IDC_LABEL), "typed");
+    EXPECT_EQ(enabled_buttons(), "---");
     EXPECT_EQ(describe_all(), stored);
 }
 

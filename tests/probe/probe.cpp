@@ -1,15 +1,25 @@
 // probe.exe: a program for services under test. It appends what it was given to a log and can
 // sleep, wait for a file, exit with a chosen code or crash.
-//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--exit CODE] [--crash] [anything else...]
+//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--exit CODE] [--crash]
+//             [--launch-state HANDLE] [anything else...]
 // --crash writes through a null pointer after the start line; the process ends with the
 // access violation's code instead of calling a debugger.
+// --launch-state logs how the program was started, before the start line; HANDLE (decimal) is
+// a signalled event that the starting process made inheritable.
 // Log lines (UTF-8, tab-separated, one write each):
-//   start <pid> <ms> <current directory> <whole command line>
-//   end   <pid> <ms> <exit code>
+//   launch <pid> <startup flags> <show window> <console> <priority class> <handle valid 0|1>
+// where <console> is "window W, code page C, output 0|1": the console window, its output code
+// page and whether standard output can be written, as a process sharing its parent's sees them.
+//   start  <pid> <ms> <current directory> <whole command line>
+//   end    <pid> <ms> <exit code>
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,7 +42,8 @@ unsigned long long now_ms() {
 void append_line(const std::wstring& log, const std::string& line) {
     if (log.empty()) return;
     for (int attempt = 0; attempt < 2000; ++attempt) {
-        HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             DWORD written = 0;
             WriteFile(file, line.data(), DWORD(line.size()), &written, nullptr);
@@ -41,6 +52,23 @@ void append_line(const std::wstring& log, const std::string& line) {
         }
         Sleep(2);
     }
+}
+
+// What the starting process chose: the startup information, the console, the priority class,
+// and whether its inheritable handle reached this process.
+std::string launch_state(const std::string& pid, HANDLE inheritable) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    DWORD handle_flags = 0;
+    const bool inherited =
+        GetHandleInformation(inheritable, &handle_flags) && WaitForSingleObject(inheritable, 0) == WAIT_OBJECT_0;
+    const std::string console = "window " + std::to_string(reinterpret_cast<uintptr_t>(GetConsoleWindow())) +
+                                ", code page " + std::to_string(GetConsoleOutputCP()) + ", output " +
+                                (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN ? "1" : "0");
+    return "launch\t" + pid + "\t" + std::to_string(startup.dwFlags) + "\t" + std::to_string(startup.wShowWindow) +
+           "\t" + console + "\t" + std::to_string(GetPriorityClass(GetCurrentProcess())) + "\t" +
+           (inherited ? "1" : "0") + "\n";
 }
 
 // Wine would start its debugger for an unhandled fault, and that waits for a user.
@@ -55,6 +83,7 @@ int wmain() {
     DWORD sleep_ms = 0;
     int exit_code = 0;
     bool crash = false;
+    std::optional<HANDLE> inheritable;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -66,6 +95,8 @@ int wmain() {
             wait_file = argv[++i];
         } else if (arg == L"--exit" && has_value) {
             exit_code = _wtoi(argv[++i]);
+        } else if (arg == L"--launch-state" && has_value) {
+            inheritable = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(_wtoi(argv[++i])));
         } else if (arg == L"--crash") {
             crash = true;
         }
@@ -75,6 +106,7 @@ int wmain() {
     wchar_t cwd[MAX_PATH * 4] = {};
     GetCurrentDirectoryW(DWORD(std::size(cwd)), cwd);
     const std::string pid = std::to_string(GetCurrentProcessId());
+    if (inheritable) append_line(log, launch_state(pid, *inheritable));
     append_line(log, "start\t" + pid + "\t" + std::to_string(now_ms()) + "\t" + utf8(cwd) + "\t" +
                          utf8(GetCommandLineW()) + "\n");
     if (crash) {

@@ -21,6 +21,7 @@ TEST_F(completion, reloads_each_group_on_its_own_only_when_the_service_waits_and
         {"reloads without waiting", false, 0, 1, false, {}},
         {"waits without reloading", false, 1, 0, false, {}},
         {"no program ran", true, 1, 1, true, {popup_event("Commandline is empty.\n")}},
+        {"stored flags other than 1", false, 7, 7, true, {}},
     };
     test_host::set_library(album_library(3));
     for (const reload_case& c : cases) {

@@ -90,6 +90,12 @@ std::vector<probe_entry> run_fixture::read_log() const {
         if (entry.kind == "start") {
             entry.current_directory = parts.at(3);
             entry.command_line = parts.at(4);
+        } else if (entry.kind == "launch") {
+            entry.startup_flags = parts.at(2);
+            entry.show_window = parts.at(3);
+            entry.console = parts.at(4);
+            entry.priority_class = parts.at(5);
+            entry.handle_inherited = parts.at(6);
         } else {
             entry.exit_code = parts.at(3);
         }
@@ -171,4 +177,10 @@ std::string current_directory() {
     wchar_t path[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, path);
     return pfc::utf8_from_utf16(path);
+}
+
+std::string console_seen_here() {
+    return "window " + std::to_string(reinterpret_cast<uintptr_t>(GetConsoleWindow())) + ", code page " +
+           std::to_string(GetConsoleOutputCP()) + ", output " +
+           (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN ? "1" : "0");
 }

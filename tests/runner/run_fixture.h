@@ -12,11 +12,15 @@
 
 // One line of a probe log.
 struct probe_entry {
-    std::string kind;  // "start" or "end"
+    std::string kind;  // "launch" (with --launch-state only), "start" or "end"
     std::string pid;
     std::string current_directory;  // start only
     std::string command_line;       // start only
     std::string exit_code;          // end only
+    // launch only: the startup information's flags and show state, the console as
+    // console_seen_here() describes it, the priority class, and "1" when the test's inheritable
+    // handle reached the program
+    std::string startup_flags, show_window, console, priority_class, handle_inherited;
 };
 
 class run_fixture : public testing::Test {
@@ -67,3 +71,6 @@ std::string group_command(const std::string& log);
 // The folder of the running executable, without its last separator.
 std::string executable_folder();
 std::string current_directory();
+// This process's console as probe.exe's launch line describes its own: a program that shares
+// it, and has none of its own, describes the same.
+std::string console_seen_here();

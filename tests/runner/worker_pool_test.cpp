@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <optional>
 
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
 #include "run_fixture.h"
+#include "runner/host_program_folder.h"
+#include "runner/progress_position.h"
 #include "runner/worker_count.h"
 #include "test_host.h"
 
@@ -54,6 +58,57 @@ private:
 
 class worker_pool : public run_fixture {};
 
+// Gives the process a console for one scope where it has none (as under ctest), since a console
+// program started from a process without one gets a console of its own whatever the flags say.
+// The standard handles, which the console would replace, are put back.
+class console_scope {
+public:
+    console_scope() {
+        for (size_t i = 0; i < std::size(m_ids); ++i) m_saved[i] = GetStdHandle(m_ids[i]);
+        m_allocated = GetConsoleOutputCP() == 0 && AllocConsole();
+    }
+    ~console_scope() {
+        if (m_allocated) FreeConsole();
+        for (size_t i = 0; i < std::size(m_ids); ++i) SetStdHandle(m_ids[i], m_saved[i]);
+    }
+    console_scope(const console_scope&) = delete;
+    console_scope& operator=(const console_scope&) = delete;
+
+private:
+    const DWORD m_ids[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE m_saved[3] = {};
+    bool m_allocated = false;
+};
+
+// A program starts shown or minimized as the service says, at normal priority, with no console
+// of its own and none of the host's handles.
+TEST_F(worker_pool, a_program_starts_shown_as_the_service_says_and_inherits_nothing) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    const std::unique_ptr<void, decltype(&CloseHandle)> handle(CreateEventW(&inheritable, TRUE, TRUE, nullptr),
+                                                               &CloseHandle);
+    ASSERT_TRUE(handle);
+    const console_scope console;
+    const std::string state = "--launch-state " + std::to_string(reinterpret_cast<uintptr_t>(handle.get()));
+    test_host::set_library(album_library({{state}}));
+    for (const uint32_t minimize : {0u, 1u, 7u}) {  // 7: a stored flag, on like any value but 0
+        SCOPED_TRACE(minimize);
+        DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
+        service_properties service = probe_service(group_command(log_path()), 1, 1);
+        service.minimize_window = minimize;
+        run_service(service, test_host::all_tracks());
+        test_host::wait_idle();
+        const std::vector<probe_entry> log = read_log();
+        ASSERT_EQ(log.size(), 3u);
+        const probe_entry& launch = log[0];
+        EXPECT_EQ(launch.startup_flags, std::to_string(STARTF_USESHOWWINDOW));
+        EXPECT_EQ(launch.show_window, std::to_string(minimize ? SW_MINIMIZE : SW_SHOW));
+        EXPECT_EQ(launch.console, console_seen_here()) << "the host's console, none of its own";
+        EXPECT_EQ(launch.priority_class, std::to_string(NORMAL_PRIORITY_CLASS));
+        EXPECT_EQ(launch.handle_inherited, "0");
+        EXPECT_TRUE(take_messages().empty());
+    }
+}
+
 TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_usable_processor) {
     EXPECT_EQ(worker_count(4), 4u);
     EXPECT_EQ(worker_count(1000), 1000u);
@@ -74,6 +129,69 @@ TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_
             EXPECT_EQ(worker_count(0), uint32_t(std::popcount(uint32_t(two))));
         }
     }
+}
+
+TEST(automatic_worker_count, counts_the_usable_processors_within_one_to_thirty_two) {
+    struct count_case {
+        std::optional<uint64_t> mask;  // nullopt: the mask could not be read
+        uint32_t processors;
+        uint32_t expected;
+    } cases[] = {
+        {0b1011, 64, 3},
+        {1, 8, 1},
+        {0, 8, 1},
+        {0xFFFFFFFF, 8, 32},
+        {0x100000003, 8, 2},
+        {0xFFFFFFFF00000000, 8, 1},  // only the lowest 32 bits count
+        {std::nullopt, 6, 6},
+        {std::nullopt, 0, 1},
+        {std::nullopt, 64, 32},
+    };
+    for (const count_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mask ? std::to_string(*c.mask) : "no mask") << ", " << c.processors
+                                        << " processors");
+        EXPECT_EQ(automatic_worker_count(c.mask, c.processors), c.expected);
+    }
+}
+
+TEST_F(worker_pool, automatic_workers_run_as_many_programs_at_once_as_the_process_may_use_processors) {
+    DWORD_PTR mask = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
+    if (std::popcount(uint32_t(system)) < 2) GTEST_SKIP() << "one processor";
+    const DWORD_PTR lowest = system & (~system + 1);
+    const DWORD_PTR rest = system & ~lowest;
+    affinity_scope two(lowest | (rest & (~rest + 1)));
+    ASSERT_TRUE(two.applied());
+    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
+    test_host::set_library(album_library({{wait}, {wait}, {wait}}));
+    run_service(probe_service(group_command(log_path()), 0, 1), test_host::all_tracks());
+    // Two programs run at once; the third group waits for a worker.
+    wait_for_starts(2);
+    Sleep(300);
+    EXPECT_EQ(start_command_lines(read_log()).size(), 2u);
+    create_signal("go");
+    test_host::wait_idle();
+    EXPECT_EQ(start_command_lines(read_log()).size(), 3u);
+    EXPECT_TRUE(take_messages().empty());
+}
+
+TEST_F(worker_pool, programs_not_waited_for_run_at_the_same_time_even_with_one_worker) {
+    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
+    test_host::set_library(album_library({{wait}, {wait}, {wait}}));
+    run_service(probe_service(group_command(log_path()), 1, 0), test_host::all_tracks());
+    wait_for_starts(3);
+    create_signal("go");
+    test_host::wait_idle();
+    wait_for_log([](const std::vector<probe_entry>& log) { return log.size() == 6; });
+    const std::vector<probe_entry> log = read_log();
+    EXPECT_TRUE(all_started_before_any_ended(log));
+    // the programs log their starts in the order they get going, not in the order of launch
+    std::vector<std::string> started = start_command_lines(log);
+    std::sort(started.begin(), started.end());
+    std::vector<std::string> expected;
+    for (size_t k = 0; k < 3; ++k) expected.push_back(probe_command(log_path(), wait + " " + std::to_string(k)));
+    EXPECT_EQ(started, expected);
+    EXPECT_TRUE(take_messages().empty());
 }
 
 TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
@@ -138,13 +256,32 @@ TEST_F(worker_pool, the_progress_moves_once_per_group) {
     EXPECT_EQ(test_host::last_progress_positions(), (std::vector<uint32_t>{1666, 3333, 5000}));
 }
 
+TEST(progress_position, is_the_share_of_groups_done_on_a_scale_of_5000_rounded_down) {
+    const struct {
+        uint32_t done, count, position;
+    } cases[] = {{0, 3, 0},
+                 {1, 3, 1666},
+                 {2, 3, 3333},
+                 {3, 3, 5000},
+                 {1, 7, 714},
+                 {1, 5001, 0},
+                 {5001, 5001, 5000},
+                 {900000, 1000000, 4500},
+                 {999999, 1000000, 4999},
+                 {0xFFFFFFFF, 0xFFFFFFFF, 5000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(progress_position(c.done, c.count), c.position) << c.done << " of " << c.count;
+}
+
 TEST_F(worker_pool, only_a_waited_for_program_reports_its_exit_code) {
     struct exit_case {
         int code;
         uint32_t wait_process;
         bool reported;
     };
-    const exit_case cases[] = {{0, 1, false}, {259, 1, false}, {1, 1, true}, {1, 0, false}, {259, 0, false}};
+    const exit_case cases[] = {{0, 1, false}, {259, 1, false}, {1, 1, true},
+                               {1, 0, false}, {259, 0, false}, {1, 7, true},  // 7: a stored flag, on
+                               {-1, 1, true}, {258, 1, true},  {260, 1, true}};
     test_host::set_library(album_library(1));
     for (const exit_case& c : cases) {
         SCOPED_TRACE("exit code " + std::to_string(c.code) + (c.wait_process ? " waited for" : " not waited for"));
@@ -197,20 +334,50 @@ TEST_F(worker_pool, command_lines_that_cannot_run_start_nothing) {
         std::string arguments;  // of both albums
         uint32_t thread_count;
         std::string message;
+        DWORD_PTR affinity = 0;  // 0: as the process is
     };
+    const auto compile_errors = [](size_t workers) {
+        std::string text;
+        for (size_t i = 0; i < workers; ++i) text += "Titleformat compile error!";
+        return text + "\n" + groups_not_run(2, 2);
+    };
+    const std::string uncompiled = probe_command(log_path(), "%oops");
     const refusal cases[] = {
         {"empty path", "", "--exit 0", 3, "Commandline is empty.\n"},
-        {"pattern that does not compile, once per worker", probe_command(log_path(), "%oops"), "--exit 0", 2,
-         "Titleformat compile error!Titleformat compile error!\n" + groups_not_run(2, 2)},
+        {"pattern that does not compile, once per worker", uncompiled, "--exit 0", 2, compile_errors(2)},
+        // every worker compiles before it looks for a group, the surplus ones too
+        {"more workers than groups, each compiles", uncompiled, "--exit 0", 5, compile_errors(5)},
+        {"automatic workers on one processor", uncompiled, "--exit 0", 0, compile_errors(1), 1},
+        // an expansion that comes out empty is handed on, and the system refuses it
+        {"command line that comes out empty", "[%nothing%]", "--exit 0", 1,
+         "Failed to execute service!\nCommandline: \n" + groups_not_run(2, 2)},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
+        affinity_scope affinity(c.affinity);
         test_host::set_library(album_library({{c.arguments}, {c.arguments}}));
         run_service(probe_service(c.path, c.thread_count, 1), test_host::all_tracks());
         test_host::wait_idle();
         EXPECT_EQ(take_messages(), std::vector<std::string>{popup_event(c.message)});
         EXPECT_TRUE(read_log().empty());
     }
+}
+
+TEST(host_program_folder, ends_with_the_last_separator_of_any_kind) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"C:\\Player\\player.exe", "C:\\Player\\"},
+        {"C:/Player/bin/player.exe", "C:/Player/bin/"},
+        {"C:\\a/b\\c.exe", "C:\\a/b\\"},
+        {"archive|inner\\x|player.exe", "archive|inner\\x|"},
+        {"C:player.exe", "C:"},
+        {"C:\\", "C:\\"},
+        {"player.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(program_folder(c.path), c.folder) << c.path;
 }
 
 TEST_F(worker_pool, programs_start_in_the_host_program_folder) {

@@ -121,11 +121,15 @@ TEST_F(stored_service_list, every_version_reads_into_the_same_records) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         first.reload_info = second.reload_info = c.has_reload_info ? std::optional<uint32_t>(0) : std::nullopt;
+        // records already in the list are overwritten, reload_info included
+        fill_with_labels({"old", "old"});
+        for (size_t i = 0; i < 2; ++i) list().get_item_ref(i).reload_info = 1;
         read(header(2, c.version) + stored(first) + stored(second));
         ASSERT_EQ(list().get_count(), 2u);
         EXPECT_EQ(list().get_item(0).label.str(), "first");
         EXPECT_EQ(list().get_item(1).label.str(), "second");
         EXPECT_EQ(list().get_item(1).guid.Data1, 0x22222222u);
+        EXPECT_EQ(list().get_item(0).reload_info, 0u);
         EXPECT_EQ(list().get_item(1).reload_info, 0u);
     }
 }
