@@ -34,9 +34,11 @@ void event_output::console(std::string_view text) {
                 : "console: " + escape_printed_text(text));
 }
 
-void event_output::popup(std::string_view title, std::string_view text) {
-    emit(json() ? json_object().text("type", "popup").text("title", title).text("text", text).line()
-                : "popup: " + escape_printed_text(title) + ": " + escape_printed_text(text));
+void event_output::popup(std::string_view title, std::string_view text, std::string_view icon) {
+    // The plain line names an icon after the title only when it is not the plain window's.
+    const std::string shown_icon = icon == "information" ? "" : " (" + std::string(icon) + " icon)";
+    emit(json() ? json_object().text("type", "popup").text("title", title).text("text", text).text("icon", icon).line()
+                : "popup: " + escape_printed_text(title) + shown_icon + ": " + escape_printed_text(text));
 }
 
 void event_output::reload(const std::vector<std::string>& locations) {

@@ -28,7 +28,8 @@ public:
     bool json() const { return m_format == format::json; }
 
     void console(std::string_view text);
-    void popup(std::string_view title, std::string_view text);
+    // icon: "information" (the plain message window), "error" or "question".
+    void popup(std::string_view title, std::string_view text, std::string_view icon = "information");
     void reload(const std::vector<std::string>& locations);
     void failure(std::string_view text);
     // Something the user should know that does not make the command fail.

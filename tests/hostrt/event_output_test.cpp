@@ -51,13 +51,15 @@ TEST(event_output_test, with_json_each_event_is_one_object_with_its_texts_unesca
     output.set_format(event_output::format::json);
     output.console("Velmarin: a\tb");
     output.popup("Velmarin", "x.exe returned error code.\nCommandline: \"x.exe\" C:\\a\n");
+    output.popup("Velmarin", "Failed.", "error");
     output.reload({"file://C:\\a.flac", ""});
     output.print("not this\n", json_object().text("type", "menu").text("text", "Velmarin"));
     EXPECT_EQ(
         output.take_lines(),
         (std::vector<std::string>{
             R"({"type":"console","text":"Velmarin: a\tb"})",
-            R"({"type":"popup","title":"Velmarin","text":"x.exe returned error code.\nCommandline: \"x.exe\" C:\\a\n"})",
+            R"({"type":"popup","title":"Velmarin","text":"x.exe returned error code.\nCommandline: \"x.exe\" C:\\a\n","icon":"information"})",
+            R"({"type":"popup","title":"Velmarin","text":"Failed.","icon":"error"})",
             R"({"type":"reload","locations":["file://C:\\a.flac",""]})",
             R"({"type":"menu","text":"Velmarin"})",
         }));

@@ -231,7 +231,7 @@ TEST_F(host_command_line_test, with_json_every_line_printed_is_one_object) {
          {}},
         {{"--json", "run", "1", "--tracks", "1"},
          0,
-         {R"({"type":"popup","title":"Test job","text":"1 steps\n"})",
+         {R"({"type":"popup","title":"Test job","text":"1 steps\n","icon":"information"})",
           R"({"type":"reload","locations":["file://C:\\Music\\B\\02.flac"]})"},
          {}},
         {{"--json", "run", "9"}, 2, {}, {R"({"type":"error","text":"no command 9 in the menu"})"}},
