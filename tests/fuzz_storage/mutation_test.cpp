@@ -9,6 +9,7 @@
 
 #include "../storage/memory_streams.h"
 #include "allocation_watch.h"
+#include "guarded_heap.h"
 #include "stored_list_samples.h"
 
 namespace {
@@ -98,6 +99,7 @@ uint32_t stored_count(const std::string& bytes) {
 std::string written_list() {
     memory_writer writer;
     abort_callback_dummy abort;
+    const guarded_heap::scope under_test;
     cfg_service_properties_list.get_data_raw(&writer, abort);
     return writer.m_bytes;
 }

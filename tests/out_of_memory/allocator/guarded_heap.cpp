@@ -22,6 +22,8 @@ struct block_header {
 
 enum class mode : int { unknown, off, on };
 std::atomic<mode> chosen{mode::unknown};
+std::atomic<long> live{0};
+std::atomic<int> open_scopes{0};
 
 mode choose() noexcept {
     char value[8] = {};
@@ -54,6 +56,11 @@ bool enabled() noexcept {
     return m == mode::on;
 }
 
+scope::scope() noexcept { ++open_scopes; }
+scope::~scope() { --open_scopes; }
+
+bool guarding() noexcept { return open_scopes.load(std::memory_order_relaxed) > 0 && enabled(); }
+
 void* allocate(size_t bytes) noexcept {
     const size_t usable = (bytes + sizeof(block_header) + page - 1) / page * page;
     if (usable < bytes) return nullptr;
@@ -70,6 +77,7 @@ void* allocate(size_t bytes) noexcept {
     header->magic_and_base = magic ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base));
     header->base = base;
     header->bytes = bytes;
+    ++live;
     return block;
 }
 
@@ -80,7 +88,10 @@ void release(void* block) noexcept {
         std::free(block);
         return;
     }
+    --live;
     VirtualFree(header->base, 0, MEM_RELEASE);
 }
+
+long live_blocks() noexcept { return live.load(); }
 
 }  // namespace guarded_heap

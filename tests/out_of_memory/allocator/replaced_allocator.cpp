@@ -4,15 +4,22 @@
 #include <cstdlib>
 #include <new>
 
+#include "failed_request_site.h"
 #include "guarded_heap.h"
 
 namespace {
 
+void* serve(size_t bytes) noexcept {
+    if (allocation_failure_due()) return nullptr;
+    if (guarded_heap::guarding()) return guarded_heap::allocate(bytes);
+    return std::malloc(bytes ? bytes : 1);
+}
+
 void* allocate(size_t bytes) noexcept {
     allocation_watch_note(bytes);
-    if (allocation_failure_due()) return nullptr;
-    if (guarded_heap::enabled()) return guarded_heap::allocate(bytes);
-    return std::malloc(bytes ? bytes : 1);
+    void* block = serve(bytes);
+    if (!block) note_failed_request(bytes);
+    return block;
 }
 
 void* allocate_or_throw(size_t bytes) {
