@@ -10,12 +10,14 @@
 #include "../storage/memory_streams.h"
 #include "allocation_watch.h"
 #include "guarded_heap.h"
+#include "soak.h"
 #include "stored_list_samples.h"
 
 namespace {
 
 constexpr uint32_t seed = 0x5EED0007;
-constexpr int mutations_per_sample = 20000;
+// Ten times as many under scripts/soak.sh.
+const int mutations_per_sample = soaking() ? 200000 : 20000;
 
 class mutator {
 public:
