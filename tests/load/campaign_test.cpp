@@ -40,10 +40,14 @@ std::multiset<std::string> error_codes_expected(const run_record& record, const 
 enum class moment { before_the_first_launch, between_launches, while_programs_are_waited_for, during_completion };
 const char* moment_name(moment m) {
     switch (m) {
-        case moment::before_the_first_launch: return "before the first launch";
-        case moment::between_launches: return "between launches";
-        case moment::while_programs_are_waited_for: return "while programs are waited for";
-        case moment::during_completion: return "during completion";
+        case moment::before_the_first_launch:
+            return "before the first launch";
+        case moment::between_launches:
+            return "between launches";
+        case moment::while_programs_are_waited_for:
+            return "while programs are waited for";
+        case moment::during_completion:
+            return "during completion";
     }
     return "";
 }
@@ -86,10 +90,18 @@ protected:
         test_host::set_library(album_library(albums));
         const lifetime_counts at_start;
         switch (run.when) {
-            case moment::before_the_first_launch: test_host::set_abort_after(0); break;
-            case moment::between_launches: test_host::set_abort_after(run.after_moves); break;
-            case moment::during_completion: test_host::set_abort_after(int(run.groups)); break;
-            case moment::while_programs_are_waited_for: test_host::set_abort_after(-1); break;
+            case moment::before_the_first_launch:
+                test_host::set_abort_after(0);
+                break;
+            case moment::between_launches:
+                test_host::set_abort_after(run.after_moves);
+                break;
+            case moment::during_completion:
+                test_host::set_abort_after(int(run.groups));
+                break;
+            case moment::while_programs_are_waited_for:
+                test_host::set_abort_after(-1);
+                break;
         }
         run_service(campaign_service("Aborted", log_path(), run.workers), test_host::all_tracks());
         const size_t waiting = std::min<size_t>(run.workers, run.groups);
@@ -109,15 +121,21 @@ protected:
         EXPECT_TRUE(each_started_once(record));
         EXPECT_EQ(record.ends, started) << "every program started was waited for";
         switch (run.when) {
-            case moment::before_the_first_launch: EXPECT_EQ(started, 0u); break;
+            case moment::before_the_first_launch:
+                EXPECT_EQ(started, 0u);
+                break;
             // the worker that moved the progress, and every worker taking a group later, see the
             // abort first; each of the others can have one group in flight
             case moment::between_launches:
                 EXPECT_GE(started, size_t(run.after_moves));
                 EXPECT_LE(started, std::min(run.groups, size_t(run.after_moves) + run.workers - 1));
                 break;
-            case moment::while_programs_are_waited_for: EXPECT_EQ(started, waiting); break;
-            case moment::during_completion: EXPECT_EQ(started, run.groups); break;
+            case moment::while_programs_are_waited_for:
+                EXPECT_EQ(started, waiting);
+                break;
+            case moment::during_completion:
+                EXPECT_EQ(started, run.groups);
+                break;
         }
         const popup_messages shown = shown_messages("Aborted");
         EXPECT_EQ(shown.error_codes, error_codes_expected(record, fails)) << "every message whole, none lost";
@@ -142,10 +160,11 @@ TEST_F(campaigns, aborts_at_seeded_moments) {
         ++per_moment[int(run.when)];
         groups += run.groups;
     }
-    std::printf("%d aborted runs (seeds 0x%X to 0x%X), %u groups: %d before the first launch, %d between launches, "
-                "%d while programs were waited for, %d during completion\n",
-                runs, first_abort_seed, first_abort_seed + runs - 1, unsigned(groups), per_moment[0], per_moment[1],
-                per_moment[2], per_moment[3]);
+    std::printf(
+        "%d aborted runs (seeds 0x%X to 0x%X), %u groups: %d before the first launch, %d between launches, "
+        "%d while programs were waited for, %d during completion\n",
+        runs, first_abort_seed, first_abort_seed + runs - 1, unsigned(groups), per_moment[0], per_moment[1],
+        per_moment[2], per_moment[3]);
 }
 
 // Programs that succeed, fail with a code, crash and run slowly, on 32 workers.
@@ -157,9 +176,16 @@ TEST_F(campaigns, a_mix_of_programs_on_thirty_two_workers) {
     size_t crashes = 0;
     for (size_t k = 0; k < groups; ++k) {
         switch (kind(k)) {
-            case 3: albums[k].arguments = "--exit 2"; break;
-            case 5: albums[k].arguments = "--crash"; ++crashes; break;
-            case 7: albums[k].arguments = "--sleep 40"; break;
+            case 3:
+                albums[k].arguments = "--exit 2";
+                break;
+            case 5:
+                albums[k].arguments = "--crash";
+                ++crashes;
+                break;
+            case 7:
+                albums[k].arguments = "--sleep 40";
+                break;
         }
     }
     test_host::set_library(album_library(albums));

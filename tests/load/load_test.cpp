@@ -9,8 +9,8 @@
 #include <set>
 
 #include "lifetime_check.h"
-#include "run_record.h"
 #include "pfc/string_convert.h"
+#include "run_record.h"
 #include "test_host.h"
 
 namespace {
