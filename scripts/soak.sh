@@ -3,7 +3,7 @@
 # seeded moments, 10,000 groups of mixed programs on 32 workers, 200 runs with programs that
 # cannot be started, every request for memory refused in turn over bigger runs, and 600,000
 # mutations of stored lists and 200,000 of configurations, under the ordinary heap and under
-# the guarded heap. Each campaign prints its figures. About a quarter of an hour under Wine.
+# the guarded heap. Each campaign prints its figures. About 22 minutes under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
