@@ -235,22 +235,10 @@ bool progress_dialog::run_modeless(const threaded_process_callback::ptr& job, ui
                                          m_abort_after.load());
     ++m_jobs_started;
     m_loop.begin_work();
-    try {
-        if (m_loop.is_main_thread()) {
-            start(run);
-        } else {
-            m_loop.post([this, run] { start(run); });
-        }
-    } catch (...) {
-        // Nothing is out any more unless the job's thread runs; the loop must not wait for it.
-        if (!run->thread.joinable()) {
-            if (run->dialog) {
-                m_loop.remove_dialog(run->dialog);
-                DestroyWindow(run->dialog);
-            }
-            m_loop.end_work();
-        }
-        throw;
+    if (m_loop.is_main_thread()) {
+        start(run);
+    } else {
+        m_loop.post([this, run] { start(run); });
     }
     return true;
 }
