@@ -105,9 +105,10 @@ void main_loop::run_until_idle() {
 }
 
 void main_loop::dispatch(MSG& message) {
-    const std::vector<HWND> dialogs = m_dialogs;  // a dispatched message may close one
-    for (HWND dialog : dialogs)
-        if (IsDialogMessageW(dialog, &message)) return;
+    // By index, not over a copy: a dispatched message may close a dialog, and a copy could fail
+    // for want of memory after the message was taken from the queue, losing it.
+    for (size_t i = 0; i < m_dialogs.size(); ++i)
+        if (IsDialogMessageW(m_dialogs[i], &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }

@@ -144,7 +144,7 @@ HWND create_bar(HWND dialog, int id, int top) {
 
 void lay_out_controls(HWND dialog, progress_dialog::job_run& run);
 
-INT_PTR CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR handle_message(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* run = reinterpret_cast<progress_dialog::job_run*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG:
@@ -174,6 +174,16 @@ INT_PTR CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             return TRUE;
     }
     return FALSE;
+}
+
+// No failure may unwind through the dialog procedure: texts that cannot be had for want of
+// memory are left as they were.
+INT_PTR CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    try {
+        return handle_message(dialog, message, wparam, lparam);
+    } catch (...) {
+        return TRUE;
+    }
 }
 
 void lay_out_controls(HWND dialog, progress_dialog::job_run& run) {
@@ -240,11 +250,24 @@ void progress_dialog::start(const std::shared_ptr<job_run>& run) {
     try {
         run->thread = std::thread([this, run] {
             m_failures.guarded("a job failed", [&] { run->job->run(run->status_handle, run->abort_handle); });
-            m_loop.post([this, run] { complete(run); });
+            post_completion(run);
         });
     } catch (const std::exception& error) {
         m_failures.failure(std::string("cannot start a job's thread: ") + error.what());
-        m_loop.post([this, run] { complete(run); });
+        post_completion(run);
+    }
+}
+
+void progress_dialog::post_completion(const std::shared_ptr<job_run>& run) noexcept {
+    // Every job is completed: a completion that cannot be queued for want of memory is tried
+    // again until it can.
+    for (;;) {
+        try {
+            m_loop.post([this, run] { complete(run); });
+            return;
+        } catch (...) {
+            Sleep(1);
+        }
     }
 }
 

@@ -36,6 +36,7 @@ public:
 private:
     void start(const std::shared_ptr<job_run>& run);
     void complete(const std::shared_ptr<job_run>& run);
+    void post_completion(const std::shared_ptr<job_run>& run) noexcept;
 
     main_loop& m_loop;
     event_output& m_failures;

@@ -28,8 +28,9 @@ service_properties& selected_record() { return services().get_item_ref(static_ca
 HWND list_control(HWND page) { return GetDlgItem(page, IDC_SERVICE_LIST); }
 int row_count(HWND page) { return static_cast<int>(SendMessageW(list_control(page), LVM_GETITEMCOUNT, 0, 0)); }
 
-int insert_row(HWND page, int index, const char* text) {
-    std::wstring wide = pfc::utf16_from_utf8(text);
+// The rows take their text ready made: converting it needs memory, so it is done before the
+// list changes, and a failure there leaves list and rows as they were.
+int insert_row(HWND page, int index, std::wstring wide) {
     LVITEMW item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
@@ -39,8 +40,7 @@ int insert_row(HWND page, int index, const char* text) {
     return static_cast<int>(SendMessageW(list_control(page), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-void set_row_text(HWND page, int index, const char* text) {
-    std::wstring wide = pfc::utf16_from_utf8(text);
+void set_row_text(HWND page, int index, std::wstring wide) {
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = index;
@@ -158,7 +158,7 @@ void on_init(HWND page) {
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 
     for (size_t i = 0; i < services().get_count(); ++i)
-        insert_row(page, static_cast<int>(i), services().get_item(i).label);
+        insert_row(page, static_cast<int>(i), pfc::utf16_from_utf8(services().get_item(i).label.view()));
 
     enable(page, IDC_REMOVE, false);
     enable(page, IDC_MOVE_UP, false);
@@ -166,9 +166,11 @@ void on_init(HWND page) {
 }
 
 void on_new(HWND page) {
-    services().add_item(make_new_service());
+    const service_properties made = make_new_service();
+    std::wstring row = pfc::utf16_from_utf8(made.label.view());
+    services().add_item(made);
     const int index = static_cast<int>(services().get_count()) - 1;
-    insert_row(page, index, services().get_item(static_cast<size_t>(index)).label);
+    insert_row(page, index, std::move(row));
     select_only_row(page, index);
 }
 
@@ -189,9 +191,11 @@ void on_remove(HWND page) {
 
 void move_selected(HWND page, int target) {
     const int index = selected_index;
+    std::wstring moved = pfc::utf16_from_utf8(services().get_item(static_cast<size_t>(index)).label.view());
+    std::wstring displaced = pfc::utf16_from_utf8(services().get_item(static_cast<size_t>(target)).label.view());
     services().swap_items(static_cast<size_t>(index), static_cast<size_t>(target));
-    set_row_text(page, index, services().get_item(static_cast<size_t>(index)).label);
-    set_row_text(page, target, services().get_item(static_cast<size_t>(target)).label);
+    set_row_text(page, index, std::move(displaced));
+    set_row_text(page, target, std::move(moved));
     select_only_row(page, target);
 }
 
@@ -264,10 +268,13 @@ void on_button_clicked(HWND page, int id) {
 void on_edit_changed(HWND page, int id) {
     if (!is_selected()) return;
     switch (id) {
-        case IDC_LABEL:
-            selected_record().label = edit_text(page, id);
-            set_row_text(page, selected_index, selected_record().label);
+        case IDC_LABEL: {
+            pfc::string8 label = edit_text(page, id);
+            std::wstring row = pfc::utf16_from_utf8(label.view());
+            selected_record().label = std::move(label);
+            set_row_text(page, selected_index, std::move(row));
             return;
+        }
         case IDC_PATH:
             selected_record().path = edit_text(page, id);
             return;
@@ -299,7 +306,7 @@ void on_notify(HWND page, const NMHDR& header, LPARAM lparam) {
     }
 }
 
-INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_INITDIALOG:
             on_init(page);
@@ -312,6 +319,16 @@ INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM l
             return TRUE;
     }
     return FALSE;
+}
+
+// Nothing may unwind through the dialog procedure into the host's window code: an action that
+// runs out of memory ends there, and each action changes the list whole or not at all.
+INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    try {
+        return handle_message(page, message, wparam, lparam);
+    } catch (...) {
+        return TRUE;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // paths and texts outside ASCII, line breaks where one line is expected, no tracks at all and
 // a hundred thousand of them.
 #include <algorithm>
+#include <cstdio>
 
 #include "config/cfg_service_list.h"
 #include "control_driver.h"
+#include "guarded_heap.h"
 #include "lifetime_check.h"
 #include "pfc/string_convert.h"
 #include "preferences_window.h"
@@ -36,7 +38,11 @@ std::string failed_launch(const std::string& command_line) {
     return "Failed to execute service!\nCommandline: " + command_line + "\n";
 }
 
-class hostile_input : public reliability_fixture {};
+// Under VELMARIN_GUARDED_HEAP=1 (the faults_guarded test) every block the test makes while
+// it runs ends against a page that cannot be touched.
+class hostile_input : public reliability_fixture {
+    guarded_heap::scope m_guarded;
+};
 
 // Windows takes at most 32,767 UTF-16 characters with the terminating zero; what it would
 // refuse is refused as a launch that failed, also where the platform would take more.
@@ -254,6 +260,59 @@ TEST_F(hostile_input, stored_strings_that_are_not_utf8) {
     stream_writer_buffer_simple written_again;
     cfg_service_properties_list.get_data_raw(&written_again, abort);
     EXPECT_EQ(written_again.m_buffer, written.m_buffer);
+}
+
+}  // namespace
+
+namespace {
+
+// Filter texts that the host's query parser refuses or takes apart with effort: the run goes
+// on, each group's program starts once, and a refused text says so once on the console.
+TEST_F(hostile_input, filter_queries_the_host_refuses_or_struggles_with) {
+    std::string nested_brackets, nested_nots;
+    for (int i = 0; i < 100000; ++i) nested_brackets += "(";
+    nested_brackets += "album HAS 1";
+    for (int i = 0; i < 100000; ++i) nested_brackets += ")";
+    for (int i = 0; i < 100000; ++i) nested_nots += "NOT ";
+    nested_nots += "album HAS 1";
+    std::string long_text = "album HAS " + std::string(1000000, 'x');
+    const std::string queries[] = {
+        nested_brackets,
+        nested_nots,
+        long_text,
+        "((((album HAS 1",
+        "album HAS 1))))",
+        "AND OR NOT",
+        "album HAS",
+        "album \xFF\xFE HAS \xC3",
+        std::string("album HAS 1\0 OR ALL", 19),
+        "album GREATER 99999999999999999999",
+    };
+    test_host::set_library(album_library(2));
+    for (const std::string& query : queries) {
+        SCOPED_TRACE(query.substr(0, 40));
+        DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
+        service_properties service = input_service(group_command(log_path()));
+        service.filter = query;
+        run_service(service, test_host::all_tracks());
+        test_host::wait_idle();
+        const std::vector<std::string> messages = take_messages();
+        const std::vector<std::string> started = start_command_lines(read_log());
+        EXPECT_LE(started.size(), 2u);
+        if (started.size() == 2) {
+            EXPECT_NE(started[0], started[1]);
+        }
+        if (messages == std::vector<std::string>{console_event("Velmarin: Failed to apply filter!")}) {
+            EXPECT_EQ(started.size(), 2u) << "a refused filter lets every track pass";
+        } else if (messages == std::vector<std::string>{popup_event("No input items.\n")}) {
+            EXPECT_EQ(started.size(), 0u) << "the filter let no track pass";
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{});
+            EXPECT_FALSE(started.empty());
+        }
+        std::printf("filter of %u bytes: %s, %u started\n", unsigned(query.size()),
+                    messages.empty() ? "applied" : messages[0].c_str(), unsigned(started.size()));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../storage/memory_streams.h"
+#include "guarded_heap.h"
 #include "stored_list_samples.h"
 
 namespace {
@@ -38,6 +39,7 @@ TEST_F(cut_stream, every_cut_of_three_records_leaves_the_list_empty) {
         for (size_t cut = 0; cut < c.whole.size(); ++cut) {
             SCOPED_TRACE(cut);
             fill_with_stale_records();
+            const guarded_heap::scope under_test;
             memory_reader reader(c.whole.substr(0, cut));
             abort_callback_dummy abort;
             EXPECT_THROW(cfg_service_properties_list.set_data_raw(&reader, cut, abort), exception_io_data_truncation);

@@ -9,12 +9,15 @@
 
 #include "../storage/memory_streams.h"
 #include "allocation_watch.h"
+#include "guarded_heap.h"
+#include "soak.h"
 #include "stored_list_samples.h"
 
 namespace {
 
 constexpr uint32_t seed = 0x5EED0007;
-constexpr int mutations_per_sample = 20000;
+// Ten times as many under scripts/soak.sh.
+const int mutations_per_sample = soaking() ? 200000 : 20000;
 
 class mutator {
 public:
@@ -98,6 +101,7 @@ uint32_t stored_count(const std::string& bytes) {
 std::string written_list() {
     memory_writer writer;
     abort_callback_dummy abort;
+    const guarded_heap::scope under_test;
     cfg_service_properties_list.get_data_raw(&writer, abort);
     return writer.m_bytes;
 }

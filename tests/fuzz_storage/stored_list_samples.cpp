@@ -5,6 +5,7 @@
 #include <new>
 
 #include "../storage/memory_streams.h"
+#include "guarded_heap.h"
 #include "sdk/component_client.h"
 #include "sdk/guid.h"
 #include "test_host.h"
@@ -53,6 +54,7 @@ std::string stored_value_v1_of(const std::vector<service_properties>& records) {
 }
 
 read_outcome read_into_list(const std::string& bytes) {
+    const guarded_heap::scope under_test;
     memory_reader reader(bytes);
     abort_callback_dummy abort;
     try {
@@ -108,7 +110,9 @@ std::string configuration_entry(const GUID& guid, const std::string& value) {
 void give_configuration(const std::string& bytes) {
     test_host::start();
     foobar2000_client* client = foobar2000_get_interface(g_foobar2000_api, GetModuleHandleW(nullptr));
-    stream_reader_memblock_ref reader(bytes.data(), bytes.size());
+    const guarded_heap::scope under_test;
+    const std::string guarded_bytes = bytes;  // one byte read past them faults
+    stream_reader_memblock_ref reader(guarded_bytes.data(), guarded_bytes.size());
     abort_callback_dummy abort;
     client->set_config(&reader, abort);
 }

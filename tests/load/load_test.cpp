@@ -10,6 +10,7 @@
 
 #include "lifetime_check.h"
 #include "pfc/string_convert.h"
+#include "run_record.h"
 #include "test_host.h"
 
 namespace {
@@ -38,51 +39,6 @@ service_properties load_service(const std::string& log) {
     return service;
 }
 
-// The group index is the last word of every command line the service starts.
-size_t group_index_of(const std::string& command_line) {
-    return std::stoul(command_line.substr(command_line.find_last_of(' ') + 1));
-}
-
-struct run_record {
-    std::map<size_t, int> starts;  // group index -> how often its program started
-    size_t ends = 0;
-    std::map<size_t, std::string> command_lines;
-};
-
-run_record record_of(const std::vector<probe_entry>& log) {
-    run_record record;
-    for (const probe_entry& entry : log) {
-        if (entry.kind == "end") {
-            ++record.ends;
-            continue;
-        }
-        const size_t index = group_index_of(entry.command_line);
-        ++record.starts[index];
-        record.command_lines[index] = entry.command_line;
-    }
-    return record;
-}
-
-// The popup's text cut into the messages it is made of; a message that is not whole, or not
-// one that the run can produce, is a failure.
-std::multiset<std::string> messages_in(const std::string& popup) {
-    const std::string prefix = popup_event("");
-    EXPECT_EQ(popup.rfind(prefix, 0), 0u);
-    const std::string text = popup.substr(prefix.size());
-    const std::string head = "Load returned error code.\\nCommandline: ";
-    std::multiset<std::string> commands;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = text.find("\\n", at + head.size());
-        if (text.compare(at, head.size(), head) != 0 || end == std::string::npos) {
-            ADD_FAILURE() << "not a whole message at " << at << ": " << text.substr(at, 200);
-            break;
-        }
-        commands.insert(text.substr(at + head.size(), end - at - head.size()));
-        at = end + 2;
-    }
-    return commands;
-}
-
 std::multiset<std::string> expected_messages(const run_record& record) {
     std::multiset<std::string> commands;
     for (const auto& [index, command_line] : record.command_lines)
@@ -90,11 +46,11 @@ std::multiset<std::string> expected_messages(const run_record& record) {
     return commands;
 }
 
-std::multiset<std::string> shown_messages() {
-    const std::vector<std::string> events = take_messages();
-    if (events.empty()) return {};
-    EXPECT_EQ(events.size(), 1u) << "one popup per run";
-    return messages_in(events.front());
+std::multiset<std::string> shown_error_codes() {
+    const popup_messages shown = shown_messages("Load");
+    EXPECT_TRUE(shown.failed_launches.empty());
+    EXPECT_EQ(shown.not_run_line, "");
+    return shown.error_codes;
 }
 
 class load : public reliability_fixture {};
@@ -107,7 +63,7 @@ TEST_F(load, every_group_runs_exactly_once_and_every_message_arrives_whole) {
     const run_record record = record_of(read_log());
     ASSERT_EQ(record.starts.size(), groups_under_load);
     EXPECT_EQ(record.starts.rbegin()->first, groups_under_load - 1);
-    EXPECT_TRUE(std::all_of(record.starts.begin(), record.starts.end(), [](const auto& s) { return s.second == 1; }));
+    EXPECT_TRUE(each_started_once(record));
     EXPECT_EQ(record.ends, groups_under_load);
 
     const std::vector<uint32_t> positions = test_host::last_progress_positions();
@@ -116,7 +72,7 @@ TEST_F(load, every_group_runs_exactly_once_and_every_message_arrives_whole) {
         ASSERT_EQ(positions[i], uint32_t((i + 1) * 5000 / groups_under_load)) << "move " << i;
     EXPECT_EQ(positions.back(), 5000u);
 
-    EXPECT_EQ(shown_messages(), expected_messages(record));
+    EXPECT_EQ(shown_error_codes(), expected_messages(record));
 }
 
 // The dialog presses abort when the progress has moved k times (k = 0: before the run starts).
@@ -142,11 +98,10 @@ TEST_F(load, abort_at_random_moments_starts_nothing_more_and_completes) {
         const size_t started = record.starts.size();
         EXPECT_GE(started, size_t(k));
         EXPECT_LE(started, size_t(k) + workers - 1);
-        EXPECT_TRUE(
-            std::all_of(record.starts.begin(), record.starts.end(), [](const auto& s) { return s.second == 1; }));
+        EXPECT_TRUE(each_started_once(record));
         EXPECT_EQ(record.ends, started) << "every program started was waited for";
         EXPECT_EQ(test_host::last_progress_positions().size(), started);
-        EXPECT_EQ(shown_messages(), expected_messages(record));
+        EXPECT_EQ(shown_error_codes(), expected_messages(record));
         std::printf("abort after %d groups: %u started\n", k, unsigned(started));
     }
     test_host::set_abort_after(-1);

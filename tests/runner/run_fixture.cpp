@@ -33,6 +33,19 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+void remove_folder(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    const std::wstring folder = pfc::utf16_from_utf8(path);
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 
 void run_fixture::SetUp() {
@@ -49,6 +62,9 @@ void run_fixture::SetUp() {
     GetTempPathW(MAX_PATH, temp);
     m_folder = pfc::utf8_from_utf16(temp) + "velmarin-runner-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(next++) + "\\";
+    // A test program that was ended from outside (a crash, a timeout) leaves its folder, and a
+    // later one with the same process id would read its probe log.
+    remove_folder(m_folder);
     CreateDirectoryW(pfc::utf16_from_utf8(m_folder).c_str(), nullptr);
 }
 
@@ -62,16 +78,7 @@ void run_fixture::TearDown() {
     EXPECT_EQ(live_instances<group_list>::alive(), 0);
     EXPECT_EQ(unique_handle::open_count(), 0);
 
-    WIN32_FIND_DATAW found;
-    const std::wstring folder = pfc::utf16_from_utf8(m_folder);
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            DeleteFileW((folder + found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
+    remove_folder(m_folder);
 }
 
 void run_fixture::create_signal(const std::string& name) const {

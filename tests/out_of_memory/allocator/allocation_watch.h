@@ -1,6 +1,6 @@
 #pragma once
-// This test program replaces the global operator new and delete so that a test can see the
-// largest single request made while a watch is open (on any thread of the program).
+// The test programs that link the replaced allocator can see the largest single request made
+// while a watch is open (on any thread of the program).
 #include <cstddef>
 
 class allocation_watch {
