@@ -1,18 +1,14 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "natural_order_model.h"
 #include "pfc/string_convert.h"
+#include "sdk/for_each_block.h"
 #include "sdk/metadb_handle.h"
 #include "sdk/titleformat_hook_rand.h"
 
@@ -22,14 +18,6 @@ namespace {
 constexpr size_t parallel_threshold = 1000;
 // Tracks a thread takes at once from the shared position.
 constexpr size_t block_size = 64;
-
-size_t usable_processors() {
-    DWORD_PTR process_mask = 0, system_mask = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) || process_mask == 0) return 1;
-    return static_cast<size_t>(std::popcount(process_mask));
-}
-
-size_t block_count_of(size_t items, size_t per_block) { return (items + per_block - 1) / per_block; }
 
 // StrCmpLogicalW reads both texts from the left, a run of digits or one other character at a
 // time, and what the two share compares equal; so leaving out their shared beginning up to a
@@ -46,37 +34,6 @@ int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring
     pfc::utf16_append_from_utf8(wide_a, a + cut);
     pfc::utf16_append_from_utf8(wide_b, b + cut);
     return StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
-}
-
-// Runs blocks 0 to block_count on up to thread_count threads, the calling thread one of them.
-// Each thread calls make_worker(thread index) once and the worker it answers for every block it
-// takes. The first failure is rethrown.
-template <typename MakeWorker>
-void for_each_block(size_t block_count, size_t thread_count, MakeWorker make_worker) {
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::mutex failure_lock;
-    std::exception_ptr failure;
-    auto take_blocks = [&](size_t thread_index) {
-        try {
-            auto work = make_worker(thread_index);
-            for (size_t block; !failed && (block = next++) < block_count;) work(block);
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(failure_lock);
-            if (!failure) failure = std::current_exception();
-            failed = true;
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (size_t i = 1; i < thread_count && i < block_count; ++i) helpers.emplace_back(take_blocks, i);
-        } catch (const std::system_error&) {
-            // fewer helpers: the calling thread does what they would have done
-        }
-        take_blocks(0);
-    }
-    if (failure) std::rethrow_exception(failure);
 }
 
 // Keys land at the track's own position, so the result does not depend on which thread
@@ -175,19 +132,17 @@ bool sort_by_model(const key_computation& keys, size_t thread_count, std::vector
                          [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
     constexpr size_t pairs_per_block = 4096;
     std::atomic<bool> in_order{true};
-    // Wine's CompareStringW takes the process heap's lock on every call: more threads than a few
-    // only wait for each other.
-    constexpr size_t checking_threads = 4;
-    for_each_block(
-        block_count_of(order.size() - 1, pairs_per_block), std::min(thread_count, checking_threads), [&](size_t) {
-            return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
-                const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
-                for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
-                    const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
-                    if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
-                }
-            };
-        });
+    // Most neighbours differ first in a number, which StrCmpLogicalW reads without CompareStringW
+    // (whose calls wait for each other on Wine's process heap): the check gains from every processor.
+    for_each_block(block_count_of(order.size() - 1, pairs_per_block), thread_count, [&](size_t) {
+        return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
+            const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
+            for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
+                const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
+                if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
+            }
+        };
+    });
     return in_order;
 }
 
@@ -197,7 +152,7 @@ void metadb_handle_list_t::sort_by_format(const titleformat_object::ptr& script,
     auto& items = vector();
     if (items.size() < 2) return;
 
-    const size_t thread_count = std::min<size_t>(items.size() < parallel_threshold ? 1 : usable_processors(), 255);
+    const size_t thread_count = std::min<size_t>(items.size() < parallel_threshold ? 1 : usable_processor_count(), 255);
     const key_computation keys(items, script, hook, thread_count);
 
     std::vector<size_t> order(items.size());
