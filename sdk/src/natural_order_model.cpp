@@ -55,15 +55,17 @@ int compare_characters(wchar_t a, wchar_t b) {
 
 }  // namespace
 
-natural_order_model::natural_order_model() : m_seen(code_units, false) {}
+natural_order_model::natural_order_model() : m_seen(code_units, 0) {}
 
 void natural_order_model::add_characters(const char* text) {
-    for (code_unit_reader reader(text); !reader.at_end();) m_seen[static_cast<uint16_t>(reader.take())] = true;
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    for (; *at != 0 && *at < 0x80; ++at) m_seen[*at] = 1;  // most keys are ASCII throughout
+    for (code_unit_reader reader(reinterpret_cast<const char*>(at)); !reader.at_end();)
+        m_seen[static_cast<uint16_t>(reader.take())] = 1;
 }
 
 void natural_order_model::add_characters_of(const natural_order_model& other) {
-    for (size_t c = 0; c < code_units; ++c)
-        if (other.m_seen[c]) m_seen[c] = true;
+    for (size_t c = 0; c < code_units; ++c) m_seen[c] |= other.m_seen[c];
 }
 
 bool natural_order_model::rank() {

@@ -23,6 +23,7 @@ public:
     int compare(const char* a, const char* b) const;
 
 private:
-    std::vector<bool> m_seen;      // by UTF-16 code unit
+    std::vector<uint8_t> m_seen;   // by UTF-16 code unit: 1 when seen (bytes: set by several threads' keys
+                                   // as fast as they are formatted)
     std::vector<uint16_t> m_rank;  // by UTF-16 code unit, once ranked
 };
