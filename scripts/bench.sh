@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the benchmarks under Wine; prints one table per benchmark.
-#   scripts/bench.sh [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose]
+#   scripts/bench.sh [run] [launch] [expand] [config] [host] [million] [million-request] [--rounds N] [--verbose]
 # With no name every benchmark but million runs (about ten minutes); million (a library of a
-# million tracks through host.exe and in process, about three minutes) runs only when named.
+# million tracks through host.exe and in process, about three minutes) runs only when named, and
+# so does million-request (only its in-process half, the request against formatting twice).
 # See docs/performance.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -14,3 +14,5 @@ void bench_expansion(const bench_settings& settings);
 void bench_configuration(const bench_settings& settings);
 void bench_host_launching(const bench_settings& settings);
 void bench_million_tracks(const bench_settings& settings);
+// Only the in-process half of million: the request against formatting twice.
+void bench_million_track_request(const bench_settings& settings);

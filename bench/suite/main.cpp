@@ -1,6 +1,6 @@
-// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose] [--verbose]
-// Runs the named benchmarks (all when none is named) in the in-process host and prints one
-// Markdown table per benchmark. Only ratios measured in the same run mean anything here.
+// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [million-request] [--rounds N] [--verbose]
+// [--verbose] Runs the named benchmarks (all when none is named) in the in-process host and prints one Markdown table
+// per benchmark. Only ratios measured in the same run mean anything here.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +24,13 @@ constexpr benchmark all_benchmarks[] = {
 // Run only when named: a few minutes of their own.
 constexpr benchmark selectable_benchmarks[] = {
     {"million", bench_million_tracks},
+    {"million-request", bench_million_track_request},
 };
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [--rounds N] [--verbose]\n");
+                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [million-request] [--rounds "
+                 "N] [--verbose]\n");
     return 2;
 }
 

@@ -208,10 +208,21 @@ void in_process(const bench_settings& settings, const std::wstring& folder) {
 
 }  // namespace
 
-void bench_million_tracks(const bench_settings& settings) {
+namespace {
+
+std::wstring written_libraries() {
     const std::wstring folder = bench_work_folder(L"million");
     for (size_t count : library_sizes)
         write_text_file(folder + L"\\" + pfc::utf16_from_utf8(library_name(count)), realistic_library_tsv(count));
+    return folder;
+}
+
+}  // namespace
+
+void bench_million_tracks(const bench_settings& settings) {
+    const std::wstring folder = written_libraries();
     through_host(settings, folder);
     in_process(settings, folder);
 }
+
+void bench_million_track_request(const bench_settings& settings) { in_process(settings, written_libraries()); }

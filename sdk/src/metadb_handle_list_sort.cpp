@@ -1,18 +1,14 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "natural_order_model.h"
 #include "pfc/string_convert.h"
+#include "sdk/for_each_block.h"
 #include "sdk/metadb_handle.h"
 #include "sdk/titleformat_hook_rand.h"
 
@@ -23,60 +19,32 @@ constexpr size_t parallel_threshold = 1000;
 // Tracks a thread takes at once from the shared position.
 constexpr size_t block_size = 64;
 
-size_t usable_processors() {
-    DWORD_PTR process_mask = 0, system_mask = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) || process_mask == 0) return 1;
-    return static_cast<size_t>(std::popcount(process_mask));
-}
-
-size_t block_count_of(size_t items, size_t per_block) { return (items + per_block - 1) / per_block; }
-
 // StrCmpLogicalW reads both texts from the left, a run of digits or one other character at a
 // time, and what the two share compares equal; so leaving out their shared beginning up to a
 // separator keeps the order. Keys of one album share most of their length, and comparing it
 // again and again is where a large sort spends its time. The keys are kept in UTF-8 and only
 // what follows the shared beginning is converted, into texts that the caller reuses
 // (separators are ASCII, so they stand at the same places in both encodings).
+// As pfc::utf16_append_from_utf8, a run of ASCII at the start without decoding (an ASCII byte is
+// one character wherever it stands).
+void append_utf16(std::wstring& out, const char* text) {
+    size_t ascii = 0;
+    while (text[ascii] > 0) ++ascii;
+    const size_t start = out.size();
+    out.resize(start + ascii);
+    for (size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<wchar_t>(text[i]);
+    if (text[ascii] != 0) pfc::utf16_append_from_utf8(out, text + ascii);
+}
+
 int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring& wide_b) {
     size_t cut = 0;
     for (size_t i = 0; a[i] == b[i] && a[i] != 0; ++i)
         if (a[i] == '|' || a[i] == '\\' || a[i] == '/') cut = i + 1;
     wide_a.clear();
     wide_b.clear();
-    pfc::utf16_append_from_utf8(wide_a, a + cut);
-    pfc::utf16_append_from_utf8(wide_b, b + cut);
+    append_utf16(wide_a, a + cut);
+    append_utf16(wide_b, b + cut);
     return StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
-}
-
-// Runs blocks 0 to block_count on up to thread_count threads, the calling thread one of them.
-// Each thread calls make_worker(thread index) once and the worker it answers for every block it
-// takes. The first failure is rethrown.
-template <typename MakeWorker>
-void for_each_block(size_t block_count, size_t thread_count, MakeWorker make_worker) {
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::mutex failure_lock;
-    std::exception_ptr failure;
-    auto take_blocks = [&](size_t thread_index) {
-        try {
-            auto work = make_worker(thread_index);
-            for (size_t block; !failed && (block = next++) < block_count;) work(block);
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(failure_lock);
-            if (!failure) failure = std::current_exception();
-            failed = true;
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (size_t i = 1; i < thread_count && i < block_count; ++i) helpers.emplace_back(take_blocks, i);
-        } catch (const std::system_error&) {
-            // fewer helpers: the calling thread does what they would have done
-        }
-        take_blocks(0);
-    }
-    if (failure) std::rethrow_exception(failure);
 }
 
 // Keys land at the track's own position, so the result does not depend on which thread
@@ -87,14 +55,14 @@ void for_each_block(size_t block_count, size_t thread_count, MakeWorker make_wor
 class key_computation {
 public:
     key_computation(const std::vector<metadb_handle_ptr>& items, const titleformat_object::ptr& script,
-                    titleformat_hook* hook, size_t thread_count)
+                    titleformat_hook* hook, block_threads& threads)
         : m_items(items),
-          m_texts(thread_count),
-          m_characters(thread_count),
+          m_texts(threads.count()),
+          m_characters(threads.count()),
           m_threads(items.size()),
           m_starts(items.size()) {
         sort_random_source random;
-        for_each_block(block_count_of(items.size(), block_size), thread_count, [&](size_t thread_index) {
+        threads.run(block_count_of(items.size(), block_size), [&](size_t thread_index) {
             return [&, thread_index, thread_hook = titleformat_hook_rand(random, hook),
                     text = pfc::string8()](size_t block) mutable {
                 std::string& keys = m_texts[thread_index];
@@ -134,18 +102,19 @@ private:
 
 // A stable sort on several threads: parts sorted each on its own, then merged pair by pair.
 template <typename Less>
-void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less less) {
+void parallel_stable_sort(std::vector<size_t>& order, block_threads& threads, Less less) {
+    const size_t thread_count = threads.count();
     std::vector<size_t> bounds;
     for (size_t part = 0; part <= thread_count; ++part) bounds.push_back(order.size() * part / thread_count);
     const auto at = [](std::vector<size_t>& list, size_t index) {
         return list.begin() + static_cast<std::ptrdiff_t>(index);
     };
-    for_each_block(thread_count, thread_count, [&](size_t) {
+    threads.run(thread_count, [&](size_t) {
         return [&](size_t part) { std::stable_sort(at(order, bounds[part]), at(order, bounds[part + 1]), less); };
     });
     std::vector<size_t> merged(order.size());
     while (bounds.size() > 2) {
-        for_each_block(bounds.size() / 2, thread_count, [&](size_t) {
+        threads.run(bounds.size() / 2, [&](size_t) {
             return [&](size_t pair) {
                 const size_t first = bounds[2 * pair], middle = bounds[std::min(2 * pair + 1, bounds.size() - 1)],
                              last = bounds[std::min(2 * pair + 2, bounds.size() - 1)];
@@ -167,27 +136,25 @@ void parallel_stable_sort(std::vector<size_t>& order, size_t thread_count, Less 
 // linear. A sequence whose neighbours are all in order is the one stable order, so the result is
 // exactly that of the plain sort; where the model got a pair wrong (text that StrCmpLogicalW
 // reads differently from the model), the plain sort is done instead.
-bool sort_by_model(const key_computation& keys, size_t thread_count, std::vector<size_t>& order) {
+bool sort_by_model(const key_computation& keys, block_threads& threads, std::vector<size_t>& order) {
     natural_order_model model;
     keys.add_characters_to(model);
     if (!model.rank()) return false;
-    parallel_stable_sort(order, thread_count,
+    parallel_stable_sort(order, threads,
                          [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
     constexpr size_t pairs_per_block = 4096;
     std::atomic<bool> in_order{true};
-    // Wine's CompareStringW takes the process heap's lock on every call: more threads than a few
-    // only wait for each other.
-    constexpr size_t checking_threads = 4;
-    for_each_block(
-        block_count_of(order.size() - 1, pairs_per_block), std::min(thread_count, checking_threads), [&](size_t) {
-            return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
-                const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
-                for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
-                    const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
-                    if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
-                }
-            };
-        });
+    // Most neighbours differ first in a number, which StrCmpLogicalW reads without CompareStringW
+    // (whose calls wait for each other on Wine's process heap): the check gains from every processor.
+    threads.run(block_count_of(order.size() - 1, pairs_per_block), [&](size_t) {
+        return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
+            const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);
+            for (size_t k = block * pairs_per_block; k < end && in_order; ++k) {
+                const int order_of_keys = key_compare(keys.key(order[k]), keys.key(order[k + 1]), wide_a, wide_b);
+                if (order_of_keys > 0 || (order_of_keys == 0 && order[k] > order[k + 1])) in_order = false;
+            }
+        };
+    });
     return in_order;
 }
 
@@ -197,12 +164,13 @@ void metadb_handle_list_t::sort_by_format(const titleformat_object::ptr& script,
     auto& items = vector();
     if (items.size() < 2) return;
 
-    const size_t thread_count = std::min<size_t>(items.size() < parallel_threshold ? 1 : usable_processors(), 255);
-    const key_computation keys(items, script, hook, thread_count);
+    const size_t thread_count = std::min<size_t>(items.size() < parallel_threshold ? 1 : usable_processor_count(), 255);
+    block_threads threads(thread_count);  // for every step of the sort
+    const key_computation keys(items, script, hook, threads);
 
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    if (!sort_by_model(keys, thread_count, order)) {
+    if (!sort_by_model(keys, threads, order)) {
         std::iota(order.begin(), order.end(), size_t{0});
         std::wstring wide_a, wide_b;
         std::stable_sort(order.begin(), order.end(),

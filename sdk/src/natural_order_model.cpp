@@ -58,18 +58,29 @@ int compare_characters(wchar_t a, wchar_t b) {
 natural_order_model::natural_order_model() : m_seen(code_units, false) {}
 
 void natural_order_model::add_characters(const char* text) {
-    for (code_unit_reader reader(text); !reader.at_end();) m_seen[static_cast<uint16_t>(reader.take())] = true;
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    for (; *at != 0 && *at < 0x80; ++at) m_seen_ascii[*at] = 1;  // most keys are ASCII throughout
+    for (code_unit_reader reader(reinterpret_cast<const char*>(at)); !reader.at_end();) {
+        const uint16_t c = static_cast<uint16_t>(reader.take());
+        if (c < m_seen_ascii.size()) {
+            m_seen_ascii[c] = 1;
+        } else {
+            m_seen[c] = true;
+        }
+    }
 }
 
 void natural_order_model::add_characters_of(const natural_order_model& other) {
-    for (size_t c = 0; c < code_units; ++c)
+    for (size_t c = 0; c < m_seen_ascii.size(); ++c) m_seen_ascii[c] |= other.m_seen_ascii[c];
+    for (size_t c = m_seen_ascii.size(); c < code_units; ++c)
         if (other.m_seen[c]) m_seen[c] = true;
 }
 
 bool natural_order_model::rank() {
     std::vector<wchar_t> characters;
     for (size_t c = 1; c < code_units; ++c)
-        if (m_seen[c] && !(c >= '0' && c <= '9')) characters.push_back(static_cast<wchar_t>(c));
+        if ((c < m_seen_ascii.size() ? m_seen_ascii[c] != 0 : m_seen[c]) && !(c >= '0' && c <= '9'))
+            characters.push_back(static_cast<wchar_t>(c));
     std::stable_sort(characters.begin(), characters.end(),
                      [](wchar_t a, wchar_t b) { return compare_characters(a, b) < 0; });
     m_rank.assign(code_units, 0);

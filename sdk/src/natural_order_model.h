@@ -4,6 +4,7 @@
 // ranked with StrCmpLogicalW itself on one character at a time. Under Wine that is hundreds of
 // times cheaper than StrCmpLogicalW. It is a model, so whoever sorts by it checks the result
 // against StrCmpLogicalW (see metadb_handle_list_sort).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     int compare(const char* a, const char* b) const;
 
 private:
-    std::vector<bool> m_seen;      // by UTF-16 code unit
-    std::vector<uint16_t> m_rank;  // by UTF-16 code unit, once ranked
+    std::array<uint8_t, 0x80> m_seen_ascii{};  // 1 when seen: a byte store per character of most keys
+    std::vector<bool> m_seen;                  // by UTF-16 code unit, beyond ASCII
+    std::vector<uint16_t> m_rank;              // by UTF-16 code unit, once ranked
 };

@@ -85,6 +85,22 @@ TEST_F(search_filter_test, queries_match_the_tracks_they_describe) {
     for (const auto& c : cases) EXPECT_EQ(matching_rows(c.query), c.rows) << c.query;
 }
 
+// Large lists are tested on several threads, a block at a time: every flag must still be the
+// one of its own track, up to the last partial block.
+TEST_F(search_filter_test, a_large_list_gets_each_tracks_own_flag) {
+    std::string text = "location\tunreadable\tgenre\n";
+    std::string expected;
+    constexpr size_t rows = 3001;
+    for (size_t i = 0; i < rows; ++i) {
+        const bool rock = i % 7 == 3 || i == rows - 1, unreadable = i % 11 == 0;
+        text += "file://C:\\M\\" + std::to_string(i) + ".flac\t" + (unreadable ? "1" : "") + "\t" +
+                (rock ? "Rock" : "Pop") + "\n";
+        if (rock && !unreadable) expected += (expected.empty() ? "" : ",") + std::to_string(i);
+    }
+    library.load_text(text);
+    EXPECT_EQ(matching_rows("genre IS rock"), expected);
+}
+
 TEST_F(search_filter_test, text_that_is_no_query_is_refused) {
     struct refused_case {
         const char* query;
