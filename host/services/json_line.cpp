@@ -2,34 +2,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// The length of the valid UTF-8 sequence at text[i], or 0.
-size_t utf8_sequence_length(std::string_view text, size_t i) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length;
-    unsigned long minimum;
-    unsigned long value;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    return length;
-}
-
-}  // namespace
+#include "pfc/string_convert.h"
 
 std::string json_string(std::string_view text) {
     std::string out = "\"";
@@ -37,7 +10,7 @@ std::string json_string(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const size_t length = utf8_sequence_length(text, i);
+            const size_t length = pfc::utf8_sequence_length(text, i);
             if (length) {
                 out.append(text.substr(i, length));
                 i += length;

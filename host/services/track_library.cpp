@@ -96,13 +96,12 @@ private:
         throw library_error(m_source + ": line " + std::to_string(m_line) + ": " + what);
     }
 
-    // Line by line (a '\n' never splits a UTF-8 sequence): the whole text converted at once would
-    // need twice its size again, 400 MB for a library of a million tracks.
+    // Line by line (a '\n' never splits a UTF-8 sequence), so that the failure names its line.
     void check_utf8() {
         const size_t start = m_pos;
         std::string_view line;
         while (next_line(line))
-            if (!pfc::utf16_from_utf8_strict(line)) fail("text is not valid UTF-8");
+            if (!pfc::is_utf8(line)) fail("text is not valid UTF-8");
         m_pos = start;
         m_line = 0;
     }

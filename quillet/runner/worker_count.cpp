@@ -15,9 +15,9 @@ uint32_t automatic_worker_count(std::optional<uint64_t> process_affinity_mask, u
 uint32_t worker_count(uint32_t thread_count) {
     if (thread_count != 0) return thread_count;
     DWORD_PTR process_mask = 0, system_mask = 0;
-    std::optional<uint64_t> mask;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) mask = process_mask;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask))
+        return automatic_worker_count(process_mask, 0);
     SYSTEM_INFO info = {};
     GetSystemInfo(&info);
-    return automatic_worker_count(mask, info.dwNumberOfProcessors);
+    return automatic_worker_count(std::nullopt, info.dwNumberOfProcessors);
 }

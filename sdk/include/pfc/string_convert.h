@@ -13,5 +13,9 @@ std::wstring utf16_from_utf8(std::string_view text);
 // The same, appended to out (which keeps its storage).
 void utf16_append_from_utf8(std::wstring& out, std::string_view text);
 std::string utf8_from_utf16(std::wstring_view text);
+// The length of the well-formed UTF-8 sequence that starts at text[i], or 0 for a malformed one.
+size_t utf8_sequence_length(std::string_view text, size_t i);
+// Whether the text is well-formed UTF-8, without converting it.
+bool is_utf8(std::string_view text);
 
 }  // namespace pfc

@@ -49,6 +49,21 @@ void append_utf16(std::wstring& out, char32_t c) {
 
 }  // namespace
 
+size_t pfc::utf8_sequence_length(std::string_view text, size_t i) {
+    size_t end = i;
+    char32_t c;
+    return decode_utf8(text, end, c) ? end - i : 0;
+}
+
+bool pfc::is_utf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8_sequence_length(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 std::optional<std::wstring> pfc::utf16_from_utf8_strict(std::string_view text) {
     std::wstring out;
     out.reserve(text.size());
