@@ -4,8 +4,20 @@
 
 #include <objbase.h>
 
+#include "pfc/system_function.h"
 
-service_properties make_new_service() { return make_new_service(CoCreateGuid); }
+namespace {
+
+// ole32 brings combase and rpcrt4 with it; only a new service needs it.
+HRESULT WINAPI system_guid(GUID* guid) {
+    static pfc::system_function<decltype(CoCreateGuid)> create(L"ole32.dll", "CoCreateGuid");
+    auto* const function = create.get();
+    return function ? function(guid) : HRESULT_FROM_WIN32(GetLastError());
+}
+
+}  // namespace
+
+service_properties make_new_service() { return make_new_service(system_guid); }
 
 service_properties make_new_service(guid_source create_guid) {
     service_properties service;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "pfc/string_convert.h"
+#include "pfc/system_function.h"
 #include "shared.h"
 
 struct uGetOpenFileName_answer::pending {
@@ -133,8 +134,11 @@ BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index, co
     request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
                     (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
 
-    const BOOL chosen = save ? GetSaveFileNameW(&request) : GetOpenFileNameW(&request);
-    if (!chosen) return FALSE;
+    // comdlg32 brings shell32 and the printing libraries: loaded only by a process that browses.
+    static pfc::system_function<decltype(GetOpenFileNameW)> open_dialog(L"comdlg32.dll", "GetOpenFileNameW");
+    static pfc::system_function<decltype(GetSaveFileNameW)> save_dialog(L"comdlg32.dll", "GetSaveFileNameW");
+    auto* const show_dialog = save ? save_dialog.get() : open_dialog.get();
+    if (!show_dialog || !show_dialog(&request)) return FALSE;
     file.resize(file.find(L'\0'));
     out = pfc::utf8_from_utf16(file);
     return TRUE;
