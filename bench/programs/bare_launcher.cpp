@@ -1,9 +1,11 @@
-// bare_launcher.exe THREADS LINES_FILE [MODULE...]: starts every command line of the file
-// (UTF-8, one a line) and waits for each, on THREADS threads that take the next line as they
-// get free; the launching benchmark's bare side as a process of its own, beside host.exe. The
-// same call to CreateProcessW as the component's workers. The modules named are loaded first
-// and a window made, so that the process is as large as host.exe without doing its work: under
-// Wine every launch forks the launching process. Exit status: the number of launches that failed.
+// bare_launcher.exe THREADS LINES_FILE [--hold MEGABYTES] [MODULE...]: starts every command line
+// of the file (UTF-8, one a line) and waits for each, on THREADS threads that take the next line
+// as they get free; the launching benchmark's bare side as a process of its own, beside
+// host.exe. The same call to CreateProcessW as the component's workers. Under Wine every launch
+// forks the launching process, so its size counts: --hold keeps that much memory written to
+// (as a host keeps its library), and the modules named are loaded first and a window made, so
+// that the process is as large as host.exe without doing its work. Exit status: the number of
+// launches that failed.
 #include <windows.h>
 
 #include <algorithm>
@@ -42,13 +44,19 @@ std::vector<std::wstring> read_lines(const wchar_t* path) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fputs("usage: bare_launcher THREADS LINES_FILE [MODULE...]\n", stderr);
+        std::fputs("usage: bare_launcher THREADS LINES_FILE [--hold MEGABYTES] [MODULE...]\n", stderr);
         return 255;
     }
-    for (int i = 3; i < argc; ++i)
+    int first_module = 3;
+    std::vector<char> held;
+    if (argc > 4 && std::wstring(argv[3]) == L"--hold") {
+        held.assign(static_cast<size_t>(std::max(0, _wtoi(argv[4]))) << 20, '\1');
+        first_module = 5;
+    }
+    for (int i = first_module; i < argc; ++i)
         if (!LoadLibraryW(argv[i])) return 253;
     HWND window = nullptr;
-    if (argc > 3) {
+    if (argc > first_module) {
         window = CreateWindowExW(0, L"STATIC", L"Bare launcher", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 120,
                                  nullptr, nullptr, nullptr, nullptr);
         if (!window) return 252;
@@ -57,5 +65,6 @@ int wmain(int argc, wchar_t** argv) {
     const std::vector<std::wstring> command_lines = read_lines(argv[2]);
     const size_t failures = bare_launch_all(command_lines, static_cast<unsigned>(thread_count));
     if (window) DestroyWindow(window);
+    if (!held.empty() && held.back() != '\1') return 251;  // and the memory is kept until here
     return static_cast<int>(std::min<size_t>(failures, 254));
 }

@@ -17,6 +17,10 @@ namespace {
 
 constexpr size_t group_count = 500;
 constexpr unsigned thread_counts[] = {1, 4, 15};
+// What a launching process's size costs under Wine: the bare launcher holding this much more
+// written memory, against itself. host.exe's library, its dialog and its job thread come to
+// about as much.
+constexpr int held_megabytes = 8;
 
 }  // namespace
 
@@ -39,9 +43,10 @@ void bench_host_launching(const bench_settings& settings) {
 
     const std::wstring bare = L"\"" + program_folder() + L"bare_launcher.exe\" ";
     // What host.exe maps that the bare launcher does not: the component, the host's helper library
-    // and the system's libraries that they and the progress dialog load.
+    // and the system's libraries that they load; the window brings what the progress dialog's does.
     const std::wstring host_modules = L" \"" + program_folder() + L"shared.dll\" \"" + program_folder() +
-                                      L"quillet.dll\" comctl32.dll comdlg32.dll ole32.dll shlwapi.dll shell32.dll";
+                                      L"quillet.dll\" comctl32.dll shlwapi.dll";
+    const std::wstring holding = L" --hold " + std::to_wstring(held_megabytes);
     size_t failures = 0;
     auto measure = [&failures](const std::wstring& command_line) {
         const finished_process done = run_child_process(command_line);
@@ -58,6 +63,7 @@ void bench_host_launching(const bench_settings& settings) {
         rounds->add("bare start-up", [&] { return measure(bare + L"1 \"" + no_lines + L"\""); });
         rounds->add("bare as large start-up",
                     [&] { return measure(bare + L"1 \"" + no_lines + L"\"" + host_modules); });
+        rounds->add("bare holding start-up", [&] { return measure(bare + L"1 \"" + no_lines + L"\"" + holding); });
     }
     for (size_t i = 0; i < std::size(thread_counts); ++i) {
         interleaved_rounds& rounds = thread_counts[i] == 1 ? one_worker : more_workers;
@@ -68,6 +74,8 @@ void bench_host_launching(const bench_settings& settings) {
         rounds.add("bare " + n, [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\""); });
         rounds.add("bare as large " + n,
                    [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\"" + host_modules); });
+        rounds.add("bare holding " + n,
+                   [&, n] { return measure(bare + pfc::utf16_from_utf8(n) + L" \"" + lines + L"\"" + holding); });
     }
     one_worker.run(settings.rounds_or(2), settings.verbose, false);
     more_workers.run(settings.rounds_or(3), settings.verbose, false);
@@ -102,11 +110,33 @@ void bench_host_launching(const bench_settings& settings) {
         "Each figure is a process from its creation to its end. Start-up: host.exe info with the same profile "
         "and library (it loads both and runs nothing), and the bare launcher with no lines; the ratio less the "
         "start-ups subtracts each side's own, round by round. The bare launcher as large as host.exe loads "
-        "the DLLs that host.exe maps (shared.dll, quillet.dll, comctl32, comdlg32, ole32, shlwapi, shell32) and "
-        "shows a window before it launches: under Wine each CreateProcessW forks the launching process, which "
-        "costs by the size of its memory map.");
+        "the DLLs that host.exe maps (shared.dll, quillet.dll, comctl32, shlwapi) and shows a window before it "
+        "launches: under Wine each CreateProcessW forks the launching process, which costs by the size of its "
+        "memory map (next table).");
     if (failures)
         table.add_note("WARNING: " + std::to_string(failures) +
                        " processes ended with a failure; the figures say nothing.");
     table.print();
+
+    const std::string held = std::to_string(held_megabytes) + " MB";
+    result_table size_table("What the launching process's size costs under Wine: the bare launcher holding " + held +
+                                " more, against itself",
+                            "scripts/bench.sh host",
+                            {"workers", "bare launcher", "holding " + held + " more", "ratio less the start-ups",
+                             "rounds' ratios"});
+    for (unsigned threads : thread_counts) {
+        const interleaved_rounds& rounds = threads == 1 ? one_worker : more_workers;
+        const std::string n = std::to_string(threads);
+        const std::vector<double> bare_run = rounds.seconds("bare " + n), bare_start = rounds.seconds("bare start-up"),
+                                  holding_run = rounds.seconds("bare holding " + n),
+                                  holding_start = rounds.seconds("bare holding start-up");
+        std::vector<double> ratios;
+        for (size_t r = 0; r < bare_run.size() && r < holding_run.size(); ++r)
+            ratios.push_back((holding_run[r] - holding_start[r]) / (bare_run[r] - bare_start[r]));
+        size_table.add_row({n, format_milliseconds(median(bare_run)), format_milliseconds(median(holding_run)),
+                            format_ratio(median(ratios)), format_range(ratios)});
+    }
+    size_table.add_note("The memory is written to once before the launches start and kept, as a host keeps its "
+                        "library; each fork copies the page tables of what the process has written.");
+    size_table.print();
 }
