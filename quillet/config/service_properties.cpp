@@ -11,8 +11,9 @@ namespace {
 // ole32 brings combase and rpcrt4 with it; only a new service needs it.
 HRESULT WINAPI system_guid(GUID* guid) {
     static pfc::system_function<decltype(CoCreateGuid)> create(L"ole32.dll", "CoCreateGuid");
-    auto* const function = create.get();
-    return function ? function(guid) : HRESULT_FROM_WIN32(GetLastError());
+    if (auto* const function = create.get()) return function(guid);
+    const DWORD why = GetLastError();
+    return why ? HRESULT_FROM_WIN32(why) : E_FAIL;
 }
 
 }  // namespace
