@@ -30,11 +30,6 @@ void give_stored_config(foobar2000_client& client, const std::vector<unsigned ch
     }
 }
 
-std::wstring file_name_of(const std::wstring& path) {
-    const size_t separator = path.find_last_of(L"\\/:");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
-
 }  // namespace
 
 std::wstring host_program_folder() {

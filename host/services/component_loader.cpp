@@ -15,11 +15,6 @@ std::string module_path(HMODULE module) {
     return path.str();
 }
 
-std::string file_name_of(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 std::string folder_of(const std::string& path) {
     const size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);

@@ -204,6 +204,12 @@ private:
 
 constexpr const char* text_source_name = "library text";
 
+// The file's rows; its text is gone by the time they are answered (a million tracks' is 200 MB).
+parsed_library parse_library_file(const std::string& path) {
+    const std::string contents = read_whole_file(path);
+    return library_parser(contents, path).parse();
+}
+
 }  // namespace
 
 struct track_library::impl {
@@ -213,9 +219,7 @@ struct track_library::impl {
     std::string text;  // the last text loaded with load_text
 
     parsed_library read_source() const {
-        if (file.empty()) return library_parser(text, text_source_name).parse();
-        const std::string contents = read_whole_file(file);
-        return library_parser(contents, file).parse();
+        return file.empty() ? library_parser(text, text_source_name).parse() : parse_library_file(file);
     }
 
     // Rows matched by key only on a reload, which parses the file again; a million keys would
@@ -236,12 +240,7 @@ track_library::track_library() : m_impl(std::make_unique<impl>()) {}
 track_library::~track_library() = default;
 
 void track_library::load_file(const std::string& path) {
-    parsed_library parsed;
-    {
-        const std::string contents = read_whole_file(path);
-        parsed = library_parser(contents, path).parse();
-    }  // the file's text goes before the tracks are made: a million tracks' is 200 MB
-    m_impl->take(std::move(parsed));
+    m_impl->take(parse_library_file(path));  // the file's text goes before the tracks are made
     m_impl->file = path;
     m_impl->text.clear();
 }

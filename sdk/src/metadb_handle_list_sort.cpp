@@ -25,25 +25,14 @@ constexpr size_t block_size = 64;
 // again and again is where a large sort spends its time. The keys are kept in UTF-8 and only
 // what follows the shared beginning is converted, into texts that the caller reuses
 // (separators are ASCII, so they stand at the same places in both encodings).
-// As pfc::utf16_append_from_utf8, a run of ASCII at the start without decoding (an ASCII byte is
-// one character wherever it stands).
-void append_utf16(std::wstring& out, const char* text) {
-    size_t ascii = 0;
-    while (text[ascii] > 0) ++ascii;
-    const size_t start = out.size();
-    out.resize(start + ascii);
-    for (size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<wchar_t>(text[i]);
-    if (text[ascii] != 0) pfc::utf16_append_from_utf8(out, text + ascii);
-}
-
 int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring& wide_b) {
     size_t cut = 0;
     for (size_t i = 0; a[i] == b[i] && a[i] != 0; ++i)
         if (a[i] == '|' || a[i] == '\\' || a[i] == '/') cut = i + 1;
     wide_a.clear();
     wide_b.clear();
-    append_utf16(wide_a, a + cut);
-    append_utf16(wide_b, b + cut);
+    pfc::utf16_append_from_utf8(wide_a, a + cut);
+    pfc::utf16_append_from_utf8(wide_b, b + cut);
     return StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
 }
 

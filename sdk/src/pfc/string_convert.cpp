@@ -84,6 +84,14 @@ std::wstring pfc::utf16_from_utf8(std::string_view text) {
 void pfc::utf16_append_from_utf8(std::wstring& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     for (size_t i = 0; i < text.size();) {
+        // A run of ASCII, most of most texts, is one character a byte and needs no decoding.
+        // Copied in place: appending from the bytes' iterators would build a temporary text, an
+        // allocation per call where callers reuse out to avoid them.
+        const size_t ascii_start = i, start = out.size();
+        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        out.resize(start + (i - ascii_start));
+        for (size_t k = ascii_start; k < i; ++k) out[start + (k - ascii_start)] = static_cast<wchar_t>(text[k]);
+        if (i == text.size()) break;
         char32_t c;
         if (!decode_utf8(text, i, c)) {
             c = 0xFFFD;
