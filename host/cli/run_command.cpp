@@ -21,9 +21,10 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
 
     const metadb_handle_list_t selection = select_tracks(session, parsed);
     if (guid) {
+        // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
+        // shortcut runs it, through every item, without a menu.
         if (!track_context_menu(session.registry(), selection).has_command(*guid))
             throw usage_error("no command " + selector);
-        // A bound command runs without the menu being built.
         for (const auto& item : session.registry().all_of<contextmenu_item>())
             for (unsigned index = 0, count = item->get_num_items(); index < count; ++index)
                 item->item_execute_simple(index, *guid, selection, contextmenu_caller_undefined);
@@ -39,9 +40,9 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
 const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]",
                                    "    Runs a menu command over the selection and returns when its job, the job's\n"
                                    "    completion and every queued callback are done. SEL is the command's 0-based\n"
-                                   "    position in the menu, or its GUID in braces (run without building the menu).\n"
-                                   "    The selection is as for menu: the whole library or the --tracks rows, then\n"
-                                   "    the ones matching --select QUERY.\n"
+                                   "    position in the menu, or its GUID in braces, which runs it as a keyboard\n"
+                                   "    shortcut does. The selection is as for menu: the whole library or the\n"
+                                   "    --tracks rows, then the ones matching --select QUERY.\n"
                                    "    --abort-after K presses the progress dialog's abort button once the progress\n"
                                    "    has moved K times.\n",
                                    &run_run});
