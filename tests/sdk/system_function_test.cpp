@@ -16,7 +16,7 @@ TEST(system_function, finds_the_function_that_the_system_library_exports) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(reinterpret_cast<void*>(found),
               reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount")));
-    EXPECT_EQ(tick_count.get(), found);  // found once, then kept
+    EXPECT_EQ(tick_count.get(), found);  // and the same on the next call
 }
 
 TEST(system_function, gives_nullptr_and_the_reason_when_it_cannot_be_had) {

@@ -26,9 +26,7 @@ public:
         if (!library) return nullptr;
         auto* found = reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(library, m_name)));
         if (!found) {
-            const DWORD why = GetLastError();
-            FreeLibrary(library);
-            SetLastError(why);
+            FreeLibrary(library);  // leaves GetProcAddress's reason in place
             return nullptr;
         }
         // Two first calls at once load the library twice; both references stay, as said above.
