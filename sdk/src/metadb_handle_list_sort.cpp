@@ -8,7 +8,7 @@
 
 #include "natural_order_model.h"
 #include "pfc/string_convert.h"
-#include "sdk/for_each_block.h"
+#include "threads/for_each_block.h"
 #include "sdk/metadb_handle.h"
 #include "sdk/titleformat_hook_rand.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/for_each_block.h"
+#include "threads/for_each_block.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <system_error>
 
-#include "sdk/for_each_block.h"
+#include "threads/for_each_block.h"
 
 size_t usable_processor_count() {
     DWORD_PTR process_mask = 0, system_mask = 0;

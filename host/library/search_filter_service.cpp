@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sdk/for_each_block.h"
+#include "threads/for_each_block.h"
 #include "search_query.h"
 
 namespace {
