@@ -1,7 +1,4 @@
-# The run tests' fixture and the lifetime check, shared with the other reliability tests.
-target_sources(test_faults PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../runner/run_fixture.cpp)
-target_include_directories(test_faults PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../runner ${CMAKE_CURRENT_LIST_DIR}/../lifetimes)
-include(${CMAKE_CURRENT_LIST_DIR}/../out_of_memory/allocator/replaced_allocator.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/support/allocator/replaced_allocator.cmake)
 use_replaced_allocator(test_faults)
 
 # The hostile patterns, queries and texts again under the guarded heap, where one byte past a

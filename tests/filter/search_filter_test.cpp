@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../sdk/scoped_host_api.h"
+#include "scoped_host_api.h"
 #include "data_services.h"
 #include "track_library.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "../storage/memory_streams.h"
+#include "memory_streams.h"
 #include "guarded_heap.h"
 #include "stored_list_samples.h"
 

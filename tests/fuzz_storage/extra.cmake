@@ -1,8 +1,6 @@
 # host.exe with quillet.dll, started as a child process like the host's own tests do.
-target_sources(test_fuzz_storage PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../hostrt/host_process.cpp)
-target_include_directories(test_fuzz_storage PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../hostrt ${CMAKE_CURRENT_LIST_DIR}/../load)
 add_dependencies(test_fuzz_storage host quillet)
-include(${CMAKE_CURRENT_LIST_DIR}/../out_of_memory/allocator/replaced_allocator.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/support/allocator/replaced_allocator.cmake)
 use_replaced_allocator(test_fuzz_storage)
 
 # The cuts and mutations again under the guarded heap, where one byte past a block faults. A

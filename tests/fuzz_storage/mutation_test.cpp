@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <random>
 
-#include "../storage/memory_streams.h"
+#include "memory_streams.h"
 #include "allocation_watch.h"
 #include "guarded_heap.h"
 #include "soak.h"

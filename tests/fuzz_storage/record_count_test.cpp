@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "../storage/memory_streams.h"
+#include "memory_streams.h"
 #include "host_process.h"
 #include "stored_list_samples.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "../sdk/scoped_host_api.h"
+#include "scoped_host_api.h"
 #include "random_number_service.h"
 #include "sdk/filesystem.h"
 #include "sdk/genrand.h"

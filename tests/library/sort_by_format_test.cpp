@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../sdk/scoped_host_api.h"
+#include "scoped_host_api.h"
 #include "data_services.h"
 #include "pfc/string_convert.h"
 #include "sdk/genrand.h"

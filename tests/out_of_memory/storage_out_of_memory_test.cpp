@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "../storage/memory_streams.h"
+#include "memory_streams.h"
 #include "each_allocation_failing.h"
 #include "sdk/component_client.h"
 #include "stored_list_samples.h"

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "../storage/memory_streams.h"
+#include "memory_streams.h"
 #include "guarded_heap.h"
 #include "sdk/component_client.h"
 #include "sdk/guid.h"
