@@ -8,6 +8,7 @@
 
 #include "file_messages.h"
 #include "library_track.h"
+#include "owned_handle.h"
 #include "pfc/string_convert.h"
 #include "text_case.h"
 #include "track_key_index.h"
@@ -16,27 +17,12 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-class file_handle {
-public:
-    explicit file_handle(HANDLE h) : m_handle(h) {}
-    ~file_handle() {
-        if (valid()) CloseHandle(m_handle);
-    }
-    file_handle(const file_handle&) = delete;
-    file_handle& operator=(const file_handle&) = delete;
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
-
 std::string read_whole_file(const std::string& path) {
     const auto wide_path = pfc::utf16_from_utf8_strict(path);
     if (!wide_path) throw library_error(path + ": the file name is not valid UTF-8");
-    file_handle file(CreateFileW(wide_path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) throw library_error(file_problem(*wide_path, GetLastError()));
+    const owned_handle file(CreateFileW(wide_path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw library_error(file_problem(*wide_path, GetLastError()));
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x40000000)
         throw library_error(path + ": the file cannot be read");

@@ -7,19 +7,14 @@
 #include <memory>
 
 #include "file_messages.h"
+#include "owned_handle.h"
 #include "pfc/string_convert.h"
 
 namespace {
 
-struct handle_close {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using file_handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, handle_close>;
-
-file_handle open_file(const std::wstring& path, DWORD access, DWORD disposition) {
-    HANDLE handle =
-        CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+owned_handle open_file(const std::wstring& path, DWORD access, DWORD disposition) {
+    return owned_handle(
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 [[noreturn]] void fail(const char* what, const std::wstring& path) {
@@ -53,7 +48,7 @@ std::wstring keep_copy(const std::wstring& path) {
 }  // namespace
 
 std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& path) {
-    file_handle file = open_file(path, GENERIC_READ, OPEN_EXISTING);
+    owned_handle file = open_file(path, GENERIC_READ, OPEN_EXISTING);
     if (!file) {
         const DWORD code = GetLastError();
         if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) && !is_folder(path)) return std::nullopt;
@@ -72,7 +67,7 @@ std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& p
 void write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes) {
     const std::wstring temporary = path + L".new";
     try {
-        file_handle file = open_file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
+        owned_handle file = open_file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
         if (!file) fail("cannot write the configuration", temporary);
         for (size_t done = 0; done < bytes.size();) {
             const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
