@@ -12,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-// The processors this process may run on, at least 1.
-size_t usable_processor_count();
+#include "threads/usable_processors.h"
 
 inline size_t block_count_of(size_t items, size_t per_block) { return (items + per_block - 1) / per_block; }
 
