@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "path_parts.h"  // file_name_of, for the callers that name a file in a message
+#include "path_parts.h"  // file_name_of, which the callers of this header use too
 
 // folder joined with name by the separator that folder already uses ('/' when it has only
 // forward slashes, else '\'), so that a message shows one style.
