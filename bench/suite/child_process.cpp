@@ -29,14 +29,6 @@ void take_sample(HANDLE process, finished_process& out) {
 
 }  // namespace
 
-std::wstring program_folder() {
-    wchar_t path[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    std::wstring folder(path, length);
-    folder.resize(folder.find_last_of(L"\\/") + 1);
-    return folder;
-}
-
 finished_process run_child_process(const std::wstring& command_line) {
     SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
     const unique_handle nothing(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -13,6 +13,3 @@ struct finished_process {
 
 // command_line names the program first; it waits for the end.
 finished_process run_child_process(const std::wstring& command_line);
-
-// The folder of this program, with its final separator: where the build's programs stand.
-std::wstring program_folder();

@@ -6,10 +6,11 @@
 
 #include "child_process.h"
 #include "pfc/string_convert.h"
+#include "program_folder.h"
 #include "quoted_argument.h"
 
 std::wstring bench_work_folder(const std::wstring& name) {
-    const std::filesystem::path folder = std::filesystem::path(program_folder()) / L"bench_host" / name;
+    const std::filesystem::path folder = std::filesystem::path(host_program_folder()) / L"bench_host" / name;
     std::filesystem::create_directories(folder);
     return folder.wstring();
 }
@@ -22,7 +23,7 @@ void write_text_file(const std::wstring& path, const std::string& text) {
 
 std::wstring host_command_line(const std::wstring& profile, const std::wstring& library,
                                const std::vector<std::string>& arguments) {
-    std::wstring line = quoted_argument(program_folder() + L"host.exe") + L" --profile " + quoted_argument(profile);
+    std::wstring line = quoted_argument(host_program_folder() + L"host.exe") + L" --profile " + quoted_argument(profile);
     if (!library.empty()) line += L" --library " + quoted_argument(library);
     for (const std::string& argument : arguments) line += L" " + quoted_argument(pfc::utf16_from_utf8(argument));
     return line;

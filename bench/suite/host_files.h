@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// program_folder()\bench_host\NAME, created when missing.
+// host_program_folder()\bench_host\NAME, created when missing.
 std::wstring bench_work_folder(const std::wstring& name);
 void write_text_file(const std::wstring& path, const std::string& text);
 

@@ -11,6 +11,7 @@
 #include "interleaved_rounds.h"
 #include "launch_lines.h"
 #include "pfc/string_convert.h"
+#include "program_folder.h"
 #include "result_table.h"
 
 namespace {
@@ -41,10 +42,10 @@ void bench_host_launching(const bench_settings& settings) {
             {"Exit at once " + std::to_string(threads), "\"" + program + "\" %path_group%", "", threads});
     make_profile(profile, services);
 
-    const std::wstring bare = L"\"" + program_folder() + L"bare_launcher.exe\" ";
+    const std::wstring bare = L"\"" + host_program_folder() + L"bare_launcher.exe\" ";
     // What host.exe maps that the bare launcher does not: the component, the host's helper library
     // and the system's libraries that they load; the window brings what the progress dialog's does.
-    const std::wstring host_modules = L" \"" + program_folder() + L"shared.dll\" \"" + program_folder() +
+    const std::wstring host_modules = L" \"" + host_program_folder() + L"shared.dll\" \"" + host_program_folder() +
                                       L"quillet.dll\" comctl32.dll shlwapi.dll";
     const std::wstring holding = L" --hold " + std::to_wstring(held_megabytes);
     size_t failures = 0;

@@ -3,8 +3,9 @@
 #include "child_process.h"
 #include "generated_library.h"
 #include "pfc/string_convert.h"
+#include "program_folder.h"
 
-std::string exit_at_once_path() { return pfc::utf8_from_utf16(program_folder() + L"exit_at_once.exe"); }
+std::string exit_at_once_path() { return pfc::utf8_from_utf16(host_program_folder() + L"exit_at_once.exe"); }
 
 std::vector<std::wstring> exit_at_once_command_lines(const std::string& program, size_t album_count) {
     std::vector<std::wstring> out;

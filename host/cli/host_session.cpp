@@ -6,7 +6,6 @@
 #include "command.h"
 #include "file_messages.h"
 #include "pfc/string_convert.h"
-#include "shared.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ void give_stored_config(foobar2000_client& client, const std::vector<unsigned ch
 }
 
 }  // namespace
-
-std::wstring host_program_folder() {
-    pfc::string8 path;
-    uGetModuleFileName(nullptr, path);
-    const std::wstring wide = pfc::utf16_from_utf8(path.view());
-    return wide.substr(0, wide.find_last_of(L"\\/") + 1);
-}
 
 host_session::host_session(const host_options& options) {
     m_runtime = std::make_unique<host_runtime>(event_output::sink::standard_streams);

@@ -42,6 +42,3 @@ private:
     std::unique_ptr<profile_config> m_config;
     std::unique_ptr<loaded_component> m_component;
 };
-
-// The folder of host.exe, with its trailing separator.
-std::wstring host_program_folder();

@@ -13,6 +13,7 @@
 #include "event_output.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
+#include "program_folder.h"
 #include "track_library.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "preferences_window.h"
-#include "shared.h"
+#include "shared_test_hooks.h"
 
 namespace {
 

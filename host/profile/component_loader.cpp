@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "file_messages.h"
+#include "path_parts.h"
 #include "pfc/string_convert.h"
 #include "service_registry.h"
 #include "shared.h"
@@ -13,11 +14,6 @@ std::string module_path(HMODULE module) {
     pfc::string8 path;
     uGetModuleFileName(module, path);
     return path.str();
-}
-
-std::string folder_of(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "path_parts.h"
+
 struct titleformat_parameter_buffers {
     enum state : uint8_t { pending, missing, found };
     std::vector<pfc::string8> texts;
@@ -28,9 +30,11 @@ private:
     titleformat_text_filter* m_filter;
 };
 
+// A display path may be a URL ("http://host:8000"), whose ':' ends no folder.
+constexpr char display_path_separators[] = "\\/";
+
 std::string_view after_last_separator(std::string_view path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+    return path.substr(file_name_start(path, display_path_separators));
 }
 
 std::string_view without_extension(std::string_view name) {
@@ -39,9 +43,9 @@ std::string_view without_extension(std::string_view name) {
 }
 
 std::string_view folder_name(std::string_view path) {
-    const size_t separator = path.find_last_of("\\/");
-    if (separator == std::string_view::npos) return {};
-    return after_last_separator(path.substr(0, separator));
+    const size_t start = file_name_start(path, display_path_separators);
+    if (start == 0) return {};
+    return after_last_separator(path.substr(0, start - 1));
 }
 
 }  // namespace

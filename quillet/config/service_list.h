@@ -19,8 +19,6 @@ public:
     // Gives the storage back too: a damaged stored count may have reserved much of the
     // address space.
     void remove_all() { std::vector<service_properties>().swap(m_records); }
-    // How many records the list has storage for.
-    size_t reserved_count() const { return m_records.capacity(); }
 
 private:
     std::vector<service_properties> m_records;

@@ -8,7 +8,8 @@
 
 namespace {
 
-// ole32 brings combase and rpcrt4 with it; only a new service needs it.
+// ole32 brings combase and rpcrt4 with it, and only a new service needs it. In a player that
+// has it loaded already, finding it costs one lookup.
 HRESULT WINAPI system_guid(GUID* guid) {
     static pfc::system_function<decltype(CoCreateGuid)> create(L"ole32.dll", "CoCreateGuid");
     if (auto* const function = create.get()) return function(guid);

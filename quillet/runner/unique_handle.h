@@ -32,7 +32,9 @@ public:
     HANDLE get() const noexcept { return m_handle; }
     explicit operator bool() const noexcept { return m_handle != nullptr; }
 
-    // Handles held by all wrappers: Wine's GetProcessHandleCount always answers 0.
+    // Handles held by all wrappers, for the tests' leak checks: they run under Wine, whose
+    // GetProcessHandleCount always answers 0. One atomic count beside each process launch costs
+    // nothing that shows.
     static int open_count() noexcept { return s_open.load(); }
 
 private:

@@ -1,23 +1,19 @@
 #include "runner/worker_count.h"
 
-#include <windows.h>
-
 #include <algorithm>
-#include <bit>
+
+#include "threads/usable_processors.h"
+
+namespace {
+
+uint32_t within_worker_limits(uint32_t usable_processors) { return std::clamp<uint32_t>(usable_processors, 1, 32); }
+
+}  // namespace
 
 uint32_t automatic_worker_count(std::optional<uint64_t> process_affinity_mask, uint32_t processors) {
-    const uint32_t count = process_affinity_mask
-                               ? static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(*process_affinity_mask)))
-                               : processors;
-    return std::clamp<uint32_t>(count, 1, 32);
+    return within_worker_limits(usable_processor_count(process_affinity_mask, processors));
 }
 
 uint32_t worker_count(uint32_t thread_count) {
-    if (thread_count != 0) return thread_count;
-    DWORD_PTR process_mask = 0, system_mask = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask))
-        return automatic_worker_count(process_mask, 0);
-    SYSTEM_INFO info = {};
-    GetSystemInfo(&info);
-    return automatic_worker_count(std::nullopt, info.dwNumberOfProcessors);
+    return thread_count != 0 ? thread_count : within_worker_limits(usable_processor_count());
 }

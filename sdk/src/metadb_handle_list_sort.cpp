@@ -38,9 +38,9 @@ int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring
 
 // Keys land at the track's own position, so the result does not depend on which thread
 // computed which key. Each thread writes its keys, in UTF-8 as formatted, one after another
-// into a text of its own, each ending in a zero: threads that allocate at the same moment wait for each other on the
-// process heap (Wine's has one lock), so even one allocation per block of tracks costs the
-// threads much of what they gain.
+// into a text of its own, each ending in a zero: no allocation per key, since threads that
+// allocate at the same moment wait for each other on the heap's lock (under Wine, where it was
+// measured, even one allocation per block of tracks cost the threads much of what they gained).
 class key_computation {
 public:
     key_computation(const std::vector<metadb_handle_ptr>& items, const titleformat_object::ptr& script,
@@ -133,8 +133,9 @@ bool sort_by_model(const key_computation& keys, block_threads& threads, std::vec
                          [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
     constexpr size_t pairs_per_block = 4096;
     std::atomic<bool> in_order{true};
-    // Most neighbours differ first in a number, which StrCmpLogicalW reads without CompareStringW
-    // (whose calls wait for each other on Wine's process heap): the check gains from every processor.
+    // Each pair of neighbours is checked on its own, so the check is shared out to every thread.
+    // Under Wine, CompareStringW's calls wait for each other on the process heap; most neighbours
+    // differ first in a number, which StrCmpLogicalW reads without it, so the check gains there too.
     threads.run(block_count_of(order.size() - 1, pairs_per_block), [&](size_t) {
         return [&, wide_a = std::wstring(), wide_b = std::wstring()](size_t block) mutable {
             const size_t end = std::min((block + 1) * pairs_per_block, order.size() - 1);

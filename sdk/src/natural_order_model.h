@@ -1,9 +1,10 @@
 #pragma once
 // StrCmpLogicalW as a model that compares UTF-8 texts without calling it: a run of the digits
 // 0-9 by its value, every other UTF-16 code unit by its rank among the code units of the texts,
-// ranked with StrCmpLogicalW itself on one character at a time. Under Wine that is hundreds of
-// times cheaper than StrCmpLogicalW. It is a model, so whoever sorts by it checks the result
-// against StrCmpLogicalW (see metadb_handle_list_sort).
+// ranked with StrCmpLogicalW itself on one character at a time. A comparison is then one of
+// integers, where StrCmpLogicalW goes through the locale's collation at every call (under Wine,
+// where it was measured, the model is hundreds of times cheaper). It is a model, so whoever
+// sorts by it checks the result against StrCmpLogicalW (see metadb_handle_list_sort).
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,6 @@
 // shared.dll: the host's utility library. UTF-8 at this interface, UTF-16 at the Windows calls.
 #include <windows.h>
 
-#include <optional>
-#include <string>
-
 #include "pfc/string.h"
 
 #ifdef SHARED_EXPORTS
@@ -32,40 +29,6 @@ SHARED_EXPORT UINT uGetDlgItemText(HWND dialog, UINT id, pfc::string_base& out);
 SHARED_EXPORT BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index,
                                     const char* default_extension, const char* title, const char* initial_folder,
                                     pfc::string_base& out, BOOL save);
-
-// What one uGetOpenFileName call was given; a text argument given as null is nullopt.
-struct uGetOpenFileName_call {
-    HWND parent = nullptr;
-    std::optional<std::string> filter;
-    unsigned filter_index = 0;
-    std::optional<std::string> default_extension;
-    std::optional<std::string> title;
-    std::optional<std::string> initial_folder;
-    std::string offered_file;  // the text that out held
-    BOOL save = FALSE;
-    bool operator==(const uGetOpenFileName_call&) const = default;
-};
-
-// For scripts and tests that cannot click in a dialog: answers one uGetOpenFileName call made
-// while it lives, without showing the dialog, with what the dialog would give for file (UTF-8):
-// its full path; a cancel when file is null. Answers alive at once take the calls in the order
-// they were made. An answer that no call took is dropped with it, so it can never answer a
-// call that was meant for someone else.
-class SHARED_EXPORT uGetOpenFileName_answer {
-public:
-    explicit uGetOpenFileName_answer(const char* file);
-    ~uGetOpenFileName_answer();
-    uGetOpenFileName_answer(const uGetOpenFileName_answer&) = delete;
-    uGetOpenFileName_answer& operator=(const uGetOpenFileName_answer&) = delete;
-
-    // The arguments of the call that this answer answered; nullopt while no call took it.
-    std::optional<uGetOpenFileName_call> answered() const;
-
-    struct pending;
-
-private:
-    pending* m_pending;
-};
 
 // Names the step that the current thread is in, for the host's crash reports.
 class SHARED_EXPORT uCallStackTracker {

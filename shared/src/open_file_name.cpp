@@ -12,7 +12,7 @@
 
 #include "pfc/string_convert.h"
 #include "pfc/system_function.h"
-#include "shared.h"
+#include "shared_test_hooks.h"
 
 struct uGetOpenFileName_answer::pending {
     std::optional<std::string> file;  // nullopt: a cancel

@@ -2,7 +2,7 @@
 // file dialog behind "...".
 #include "open_file_name_call.h"
 #include "page_fixture.h"
-#include "shared.h"
+#include "shared_test_hooks.h"
 
 namespace {
 

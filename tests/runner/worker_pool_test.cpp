@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "affinity_scope.h"
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
 #include "run_fixture.h"
@@ -39,22 +40,6 @@ bool strictly_one_after_another(const std::vector<probe_entry>& log) {
         if (log[i].kind != (i % 2 == 0 ? "start" : "end") || (i % 2 == 1 && log[i].pid != log[i - 1].pid)) return false;
     return true;
 }
-
-// Restricts the process (and the programs it starts) to some processors for one scope.
-class affinity_scope {
-public:
-    explicit affinity_scope(DWORD_PTR mask) {
-        DWORD_PTR system = 0;
-        GetProcessAffinityMask(GetCurrentProcess(), &m_saved, &system);
-        m_applied = mask != 0 && SetProcessAffinityMask(GetCurrentProcess(), mask);
-    }
-    ~affinity_scope() { SetProcessAffinityMask(GetCurrentProcess(), m_saved); }
-    bool applied() const { return m_applied; }
-
-private:
-    DWORD_PTR m_saved = 0;
-    bool m_applied = false;
-};
 
 class worker_pool : public run_fixture {};
 

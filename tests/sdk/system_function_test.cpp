@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pfc/system_function.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ TEST(system_function, gives_nullptr_and_the_reason_when_it_cannot_be_had) {
 // A library of the same name beside the program is not the system's: the tests' folder holds
 // quillet.dll, which this program does not load and the system folder does not hold.
 TEST(system_function, looks_in_the_system_folder_only) {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring beside(program);
-    beside.resize(beside.find_last_of(L'\\') + 1);
+    const std::wstring beside = host_program_folder();
     ASSERT_NE(GetFileAttributesW((beside + L"quillet.dll").c_str()), INVALID_FILE_ATTRIBUTES);
     ASSERT_EQ(GetModuleHandleW(L"quillet.dll"), nullptr);
 

@@ -7,7 +7,7 @@
 
 #include "open_file_name_call.h"
 #include "pfc/string_convert.h"
-#include "shared.h"
+#include "shared_test_hooks.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "allocation_watch.h"
 #include "config/cfg_service_list.h"
 #include "memory_streams.h"
 #include "sdk/guid.h"
@@ -265,7 +266,10 @@ TEST_F(stored_service_list, a_large_count_that_the_stream_cannot_back_gives_its_
     fill_with_labels({"kept?"});
     EXPECT_THROW(read(header(100'000, 2) + stored(record_fields())), exception_io_data_truncation);
     EXPECT_EQ(list().get_count(), 0u);
-    EXPECT_EQ(list().reserved_count(), 0u);
+    // A list that had kept the storage would take the next record without asking for any.
+    const allocation_watch watch;
+    list().add_item(service_properties());
+    EXPECT_GE(watch.largest_request(), sizeof(service_properties));
 }
 
 TEST_F(stored_service_list, abort_reaches_the_stream_and_empties_the_list) {

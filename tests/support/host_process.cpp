@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "pfc/string_convert.h"
+#include "program_folder.h"
 #include "quoted_argument.h"
-#include "shared.h"
 
 namespace {
 
@@ -42,11 +42,7 @@ std::string file_text(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string program_folder() {
-    pfc::string8 path;
-    uGetModuleFileName(nullptr, path);
-    return path.str().substr(0, path.str().find_last_of("\\/") + 1);
-}
+std::string program_folder() { return pfc::utf8_from_utf16(host_program_folder()); }
 
 host_run run_host(const std::vector<std::string>& arguments) {
     const scratch_folder streams;

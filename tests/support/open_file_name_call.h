@@ -2,7 +2,7 @@
 // Prints the arguments of a uGetOpenFileName call, so that a failed comparison shows which differ.
 #include <ostream>
 
-#include "shared.h"
+#include "shared_test_hooks.h"
 
 inline void PrintTo(const uGetOpenFileName_call& call, std::ostream* out) {
     const auto text = [](const std::optional<std::string>& value) {

@@ -10,6 +10,7 @@
 
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
+#include "program_folder.h"
 #include "runner/group_list.h"
 #include "runner/main_thread_callback_quillet.h"
 #include "runner/start_group_run.h"
@@ -173,10 +174,8 @@ std::string group_command(const std::string& log) {
 }
 
 std::string executable_folder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    folder.resize(folder.find_last_of(L"\\/"));
+    std::wstring folder = host_program_folder();
+    folder.pop_back();
     return pfc::utf8_from_utf16(folder);
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 // Rows: 0 a plain track, 1 with an album artist, 2 without a location, 3 and 4 two subsongs of
-// one file, 5 unreadable, 6 a location that no file system claims.
+// one file, 5 unreadable, 6 and 7 locations that no file system claims.
 constexpr const char* library_text =
     "location\tsubsong\tunreadable\tArtist\talbum\tdate\ttitle\talbum artist\ttracknumber\n"
     "file://C:\\Music\\ABBA\\Gold\\01 Dancing Queen.flac\t\t\tABBA\tGold\t1992\tDancing Queen\t\t1\n"
@@ -23,7 +23,8 @@ constexpr const char* library_text =
     "file://C:\\Music\\Live\\concert.cue\t2\t\tBand\tLive\t1980\tSecond\t\t2\n"
     "file://C:\\Music\\Live\\concert.cue\t10\t\tBand\tLive\t1980\tTenth\t\t10\n"
     "file://C:\\Music\\Broken.flac\t\t1\tBroken\t\t\t\t\t\n"
-    "http://radio.example/stream.mp3\t\t\tRadio\t\t\tStream\t\t\n";
+    "http://radio.example/stream.mp3\t\t\tRadio\t\t\tStream\t\t\n"
+    "http://radio.example:8000\t\t\tRadio\t\t\tPort\t\t\n";
 
 class titleformat_test : public testing::Test {
 protected:
@@ -96,6 +97,7 @@ TEST_F(titleformat_test, formats_fields_text_sections_and_functions) {
         {2, "[%album artist%]", "Nobody", true},
         {3, "%subsong% %path_sort%", "2 C:\\Music\\Live\\concert.cue|2", true},
         {6, "%path%|%filename%", "http://radio.example/stream.mp3|stream", true},
+        {7, "%filename_ext%|[%directoryname%]", "radio.example:8000|", true},  // a URL's ':' ends no folder
         {0, "", "", false},
         {0, "%%", "?", false},
         {0, "$lower(ÄÖÜ Straße)|$upper(ärger)|$len(Straße)|$left(Straße,5)", "äöü straße|ÄRGER|6|Straß", false},

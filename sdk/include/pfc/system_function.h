@@ -1,9 +1,11 @@
 #pragma once
 // A function of a Windows system library, found on its first call instead of imported. A process
-// that never calls it never maps the library, nor what that library loads in turn: under Wine
-// every CreateProcessW forks the launching process, and each library mapped makes every launch
-// of the process slower. Once found, the library stays loaded for the process's life, as an
-// imported one would: a dialog's library may leave windows and threads behind that run its code.
+// that never calls it never maps the library, nor what that library loads in turn (comdlg32
+// brings shell32, ole32 brings combase and rpcrt4), so it starts sooner and holds less. Under
+// Wine it also keeps launches cheap: every CreateProcessW forks the launching process, and each
+// library mapped makes every launch slower. Once found, the library stays loaded for the
+// process's life, as an imported one would: a dialog's library may leave windows and threads
+// behind that run its code.
 #include <windows.h>
 
 #include <atomic>

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-// The processors this process may run on, at least 1.
-size_t usable_processor_count();
+#include "threads/usable_processors.h"
 
 inline size_t block_count_of(size_t items, size_t per_block) { return (items + per_block - 1) / per_block; }
 
-// Threads that run one piece of work after another. Under Wine starting and ending a thread
-// costs about half a millisecond, so an operation of several steps starts its threads once.
+// Threads that run one piece of work after another. Starting and ending a thread costs far more
+// than waking one that waits (under Wine, where it was measured, about half a millisecond), so
+// an operation of several steps starts its threads once.
 class block_threads {
 public:
     // Up to thread_count threads, the calling thread one of them; fewer when threads cannot start.
