@@ -34,7 +34,7 @@ const command* find_command(std::string_view name);
 // An option of host.exe itself, given before the command.
 struct host_option {
     std::string_view name;
-    const char* value;  // what its value names ("file name"), or nullptr for a switch
+    const char* value_name;  // what its value names ("file name"), or nullptr for a switch
 };
 // nullptr when word is none (--help and -h are).
 const host_option* find_host_option(std::string_view word);

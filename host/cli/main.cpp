@@ -62,7 +62,8 @@ void print_usage(const command* chosen) {
     text +=
         "\n"
         "Mistakes: an option of host.exe after the command is answered with \"OPTION goes before\n"
-        "the command\". A row, position or count is a whole number from 0 to 2147483647.\n"
+        "the command\", an empty value of one with what it is missing. A row, position or count\n"
+        "is a whole number from 0 to 2147483647; a GUID goes in braces.\n"
         "Windows takes a command line of at most 32766 characters: build/wine-run says so of a\n"
         "longer one, and prefs takes a long text from a file (label @FILE).\n"
         "\n"
@@ -108,7 +109,7 @@ parsed_command_line parse(const std::vector<std::string>& words) {
         }
         if (i + 1 == words.size()) throw usage_error("option " + word + " needs a value");
         const std::string& given = words[++i];
-        if (given.empty()) throw usage_error(word + " was given an empty " + option->value);
+        if (given.empty()) throw usage_error(word + " was given an empty " + option->value_name);
         const std::wstring value = pfc::utf16_from_utf8(given);
         if (option->name == "--profile") {
             parsed.options.profile_folder = value;
@@ -152,7 +153,7 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
 bool asks_for_json(const std::vector<std::string>& words) {
     for (size_t i = 0; i < words.size() && words[i].starts_with("-"); ++i) {
         if (words[i] == "--json") return true;
-        if (const host_option* option = find_host_option(words[i]); option && option->value) ++i;
+        if (const host_option* option = find_host_option(words[i]); option && option->value_name) ++i;
     }
     return false;
 }
