@@ -23,3 +23,20 @@ const command* find_command(std::string_view name) {
         if (name == c.name) return &c;
     return nullptr;
 }
+
+const host_option* find_host_option(std::string_view word) {
+    static const host_option options[] = {
+        {"--profile", "folder name"}, {"--library", "file name"}, {"--component", "file name"},
+        {"--json", nullptr},          {"--help", nullptr},        {"-h", nullptr},
+    };
+    for (const host_option& option : options)
+        if (word == option.name) return &option;
+    return nullptr;
+}
+
+void refuse_misplaced_host_option(std::string_view word) {
+    if (!find_host_option(word)) return;
+    if (word == "--help" || word == "-h")
+        throw usage_error(std::string(word) + " goes right after the command: host.exe COMMAND --help");
+    throw usage_error(std::string(word) + " goes before the command");
+}

@@ -30,3 +30,14 @@ public:
 // Every registered command, ordered by name.
 std::vector<command> registered_commands();
 const command* find_command(std::string_view name);
+
+// An option of host.exe itself, given before the command.
+struct host_option {
+    std::string_view name;
+    const char* value_name;  // what its value names ("file name"), or nullptr for a switch
+};
+// nullptr when word is none (--help and -h are).
+const host_option* find_host_option(std::string_view word);
+// A usage error that says where the option goes when word, met among a command's own
+// arguments, is one of host.exe's options.
+void refuse_misplaced_host_option(std::string_view word);

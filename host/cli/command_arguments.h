@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class command_arguments {
@@ -22,5 +23,16 @@ private:
     std::map<std::string, std::string> m_options;
 };
 
-// A whole non-negative decimal number; what names it goes into the usage error.
+// The largest number that a count, row or position may be: the host hands them on as int.
+constexpr size_t largest_count = 2147483647;
+
+// A whole non-negative decimal number up to largest_count (leading zeros allowed), or why
+// the text is none.
+struct count_reading {
+    std::optional<size_t> value;
+    std::string problem;  // "not a whole number" or "too large, the largest is ..."
+};
+count_reading read_count(std::string_view text);
+
+// read_count's number; otherwise the usage error `bad WHAT "TEXT": PROBLEM`.
 size_t parse_count(const std::string& text, const std::string& what);

@@ -42,3 +42,9 @@ std::optional<GUID> parse_guid_text(std::string_view text) {
     }
     return guid;
 }
+
+std::optional<std::string> missing_braces_hint(std::string_view text) {
+    const std::string braced = "{" + std::string(text) + "}";
+    if (!parse_guid_text(braced)) return std::nullopt;
+    return "a GUID goes in braces, " + braced;
+}

@@ -18,11 +18,11 @@ void run_info(host_session& session, const std::vector<std::string>& arguments) 
         version->get_component_version(number);
         version->get_file_name(file);
         version->get_about_message(about);
-        // The about text keeps its lines: it is written to be read as they are.
         const std::string plain = "name: " + escape_printed_text(name.view()) +
                                   "\nversion: " + escape_printed_text(number.view()) +
                                   "\nfile: " + escape_printed_text(file.view()) +
-                                  "\ninstalled: " + (installed ? "yes" : "no") + "\n" + about.str() + "\n";
+                                  "\ninstalled: " + (installed ? "yes" : "no") +
+                                  "\nabout: " + escape_printed_text(about.view()) + "\n";
         session.runtime().output().print(plain, json_object()
                                                     .text("type", "info")
                                                     .text("name", name.view())
@@ -35,7 +35,7 @@ void run_info(host_session& session, const std::vector<std::string>& arguments) 
 
 const command_registrar registrar({"info", "info",
                                    "    The component's name, version, file, whether it is installed correctly,\n"
-                                   "    then its about text.\n",
+                                   "    then its about text (about: TEXT, its line ends written as \\n).\n",
                                    &run_info});
 
 }  // namespace

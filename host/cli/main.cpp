@@ -23,7 +23,20 @@ enum exit_status { exit_ran = 0, exit_host_failed = 1, exit_usage = 2 };
 // Set once the command line asks for it, so that even a crash line is a JSON object then.
 bool json_lines = false;
 
-void print_usage() {
+void print_help(std::string text) {
+    if (json_lines) text = json_object().text("type", "help").text("text", text).line() + "\n";
+    std::fputs(text.c_str(), stdout);
+}
+
+// host.exe COMMAND --help: that command's part of the whole help.
+std::string command_help(const command& chosen) {
+    return std::string("Usage: host.exe [OPTIONS] ") + chosen.usage + "\n" + chosen.description +
+           "host.exe --help shows the options, every command and the output.\n";
+}
+
+// The whole help, or with a command chosen that command's.
+void print_usage(const command* chosen) {
+    if (chosen) return print_help(command_help(*chosen));
     std::string text =
         "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] [--json] COMMAND ...\n"
         "\n"
@@ -41,12 +54,19 @@ void print_usage() {
         "                    fewer cells than the first row has empty cells at its end.\n"
         "  --component DLL   the component (default: quillet.dll beside host.exe)\n"
         "  --json            every line printed, on standard output and standard error, is one\n"
-        "                    JSON object with a \"type\" member (see README.md)\n"
-        "  --help            this text\n"
+        "                    JSON object with a \"type\" member; docs/host-command-line.md\n"
+        "                    lists them\n"
+        "  --help, -h        this text; host.exe COMMAND --help shows one command's part of it\n"
         "\n"
         "Commands:\n";
     for (const command& c : registered_commands()) text += std::string("  ") + c.usage + "\n" + c.description;
     text +=
+        "\n"
+        "Mistakes: an option of host.exe after the command is answered with \"OPTION goes before\n"
+        "the command\", an empty value of one with what it is missing. A row, position or count\n"
+        "is a whole number from 0 to 2147483647; a GUID goes in braces.\n"
+        "Windows takes a command line of at most 32766 characters: build/wine-run says so of a\n"
+        "longer one, and prefs takes a long text from a file (label @FILE).\n"
         "\n"
         "Output: one line per event on standard output:\n"
         "  console: TEXT\n"
@@ -60,8 +80,7 @@ void print_usage() {
         "command line or a bad file (library, component, stored configuration); 1 when the host\n"
         "failed or a failure of the component reached it. Warnings (a library without a location\n"
         "column, a kept configuration) are lines on standard error that leave the status as it is.\n";
-    if (json_lines) text = json_object().text("type", "help").text("text", text).line() + "\n";
-    std::fputs(text.c_str(), stdout);
+    print_help(text);
 }
 
 struct parsed_command_line {
@@ -79,30 +98,35 @@ parsed_command_line parse(const std::vector<std::string>& words) {
     size_t i = 0;
     for (; i < words.size() && words[i].starts_with("-"); ++i) {
         const std::string& word = words[i];
-        if (word == "--help" || word == "-h") {
+        const host_option* option = find_host_option(word);
+        if (!option) throw usage_error("unknown option " + word);
+        if (option->name == "--help" || option->name == "-h") {
             parsed.help = true;
             return parsed;
         }
-        if (word == "--json") {
+        if (option->name == "--json") {
             parsed.options.json = true;
             continue;
         }
-        std::wstring* value = word == "--profile"     ? &parsed.options.profile_folder
-                              : word == "--component" ? &parsed.options.component_dll
-                                                      : nullptr;
-        if (!value && word != "--library") throw usage_error("unknown option " + word);
         if (i + 1 == words.size()) throw usage_error("option " + word + " needs a value");
-        const std::wstring given = pfc::utf16_from_utf8(words[++i]);
-        if (value) {
-            *value = given;
+        const std::string& given = words[++i];
+        if (given.empty()) throw usage_error(word + " was given an empty " + option->value_name);
+        const std::wstring value = pfc::utf16_from_utf8(given);
+        if (option->name == "--profile") {
+            parsed.options.profile_folder = value;
+        } else if (option->name == "--component") {
+            parsed.options.component_dll = value;
         } else {
-            parsed.options.library_file = given;
+            parsed.options.library_file = value;
         }
     }
     if (i == words.size()) throw usage_error("no command given (host.exe --help shows the commands)");
     parsed.chosen = find_command(words[i]);
     if (!parsed.chosen) throw usage_error("unknown command " + words[i] + " (host.exe --help shows the commands)");
     parsed.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+    // Only right after the command: further on, --help may be a text that an action types.
+    if (!parsed.arguments.empty() && (parsed.arguments[0] == "--help" || parsed.arguments[0] == "-h"))
+        parsed.help = true;
     return parsed;
 }
 
@@ -130,7 +154,7 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
 bool asks_for_json(const std::vector<std::string>& words) {
     for (size_t i = 0; i < words.size() && words[i].starts_with("-"); ++i) {
         if (words[i] == "--json") return true;
-        if (words[i] == "--profile" || words[i] == "--library" || words[i] == "--component") ++i;
+        if (const host_option* option = find_host_option(words[i]); option && option->value_name) ++i;
     }
     return false;
 }
@@ -140,7 +164,7 @@ int run(const std::vector<std::string>& words) {
     try {
         const parsed_command_line parsed = parse(words);
         if (parsed.help) {
-            print_usage();
+            print_usage(parsed.chosen);
             return exit_ran;
         }
         host_session session(parsed.options);

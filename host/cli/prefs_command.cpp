@@ -20,6 +20,7 @@
 #include "pfc/string_convert.h"
 #include "preferences_window.h"
 #include "shared_test_hooks.h"
+#include "text_argument.h"
 
 namespace {
 
@@ -97,13 +98,28 @@ void expect_one_of(const action& a, const char* first, const char* second) {
     }
 }
 
-// All of the command line is checked before the page is touched.
+// The row that select names.
+size_t row_number(const std::string& text) {
+    const count_reading row = read_count(text);
+    if (!row.value) throw usage_error("prefs: select \"" + text + "\": " + row.problem);
+    return *row.value;
+}
+
+// The fields whose text an action types, and which may therefore come from a file.
+bool types_text(const std::string& word) {
+    return word == "label" || word == "path" || word == "pattern" || word == "filter";
+}
+
+// All of the command line is checked, and every text file read, before the page is touched.
 std::vector<action> parse_actions(const std::vector<std::string>& words) {
     if (words.empty()) throw usage_error("prefs: no action given");
     std::vector<action> actions;
     for (size_t i = 0; i < words.size(); ++i) {
         const auto found = action_words().find(words[i]);
-        if (found == action_words().end()) throw usage_error("prefs: unknown action \"" + words[i] + "\"");
+        if (found == action_words().end()) {
+            refuse_misplaced_host_option(words[i]);
+            throw usage_error("prefs: unknown action \"" + words[i] + "\"");
+        }
         action a{words[i], {}};
         if (found->second) {
             if (i + 1 == words.size()) throw usage_error("prefs: " + a.word + " needs an argument");
@@ -111,7 +127,8 @@ std::vector<action> parse_actions(const std::vector<std::string>& words) {
         }
         if (a.word == "minimize" || a.word == "wait" || a.word == "reload") expect_one_of(a, "on", "off");
         if (a.word == "threads") expect_one_of(a, "up", "down");
-        if (a.word == "select") parse_count(a.argument, "prefs: select row");
+        if (a.word == "select") row_number(a.argument);
+        if (types_text(a.word)) a.argument = text_argument(a.argument, "prefs: " + a.word);
         actions.push_back(a);
     }
     return actions;
@@ -179,10 +196,11 @@ void perform(const action& a, const page_controls& c, const preferences_window& 
     if (w == "new") {
         control_driver::click(c.new_button);
     } else if (w == "select") {
-        const size_t row = parse_count(a.argument, "prefs: select row");
+        const size_t row = row_number(a.argument);
         const size_t rows = control_driver::row_texts(c.list).size();
         if (row >= rows) {
-            throw usage_error("prefs: select " + a.argument + ": the page has " + std::to_string(rows) + " rows");
+            const std::string has = rows == 0 ? "no rows" : rows == 1 ? "1 row" : std::to_string(rows) + " rows";
+            throw usage_error("prefs: select " + a.argument + ": the page has " + has);
         }
         control_driver::select_row(c.list, static_cast<int>(row));
     } else if (w == "remove") {
@@ -243,7 +261,9 @@ const command_registrar registrar({
     "    one action after the other, then closes it; the configuration is saved at exit.\n"
     "      new | remove | up | down          click New, Remove, Move up or Move down\n"
     "      select N                          click row N (0-based) of the list\n"
-    "      label|path|pattern|filter TEXT    type TEXT into that field in place of its text\n"
+    "      label|path|pattern|filter TEXT    type TEXT into that field in place of its text;\n"
+    "                                        @FILE types the text of that UTF-8 file (one\n"
+    "                                        line end at its end left out), @@TEXT types @TEXT\n"
     "      minimize|wait|reload on|off       tick or clear that box\n"
     "      threads up|down                   click an arrow of the thread count\n"
     "      browse FILE                       click \"...\" and choose FILE in the file dialog\n"
@@ -252,7 +272,8 @@ const command_registrar registrar({
     "      hold                              wait until the window is closed (says so on\n"
     "                                        standard error)\n"
     "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
-    "    missing argument, no such row) changes nothing: exit status 2. show prints\n"
+    "    missing argument, no such row, a FILE that cannot be read) changes nothing: exit\n"
+    "    status 2. show prints\n"
     "    rows: N, then row I: LABEL for each, selected: I or none, label:, path:, threads:,\n"
     "    pattern: and filter: with the text shown, minimize:, wait: and reload: with\n"
     "    checked|unchecked and enabled|disabled, then new:, remove:, up:, down: and\n"

@@ -15,6 +15,8 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     const std::string& selector = parsed.positional()[0];
     const std::optional<GUID> guid = selector.starts_with("{") ? parse_guid_text(selector) : std::nullopt;
     if (selector.starts_with("{") && !guid) throw usage_error("bad GUID " + selector);
+    if (const auto hint = guid ? std::nullopt : missing_braces_hint(selector))
+        throw usage_error("bad SEL \"" + selector + "\": " + *hint);
     const size_t position = guid ? 0 : parse_count(selector, "SEL");
     if (const auto steps = parsed.option("--abort-after"))
         session.runtime().progress().set_abort_after(static_cast<int>(parse_count(*steps, "--abort-after value")));

@@ -32,7 +32,11 @@ metadb_handle_list_t matching(service_registry& registry, const metadb_handle_li
     try {
         filter = managers.front()->create(query.c_str());
     } catch (const exception_search_query& error) {
-        throw usage_error("bad query \"" + query + "\": " + error.what());
+        // The host's filter quotes the query itself, cut short when it is long.
+        constexpr std::string_view lead = "Invalid search query ";
+        const std::string_view why = error.what();
+        throw usage_error("bad query " + (why.starts_with(lead) ? std::string(why.substr(lead.size()))
+                                                                : "\"" + query + "\": " + std::string(why)));
     }
     std::unique_ptr<bool[]> matches(new bool[tracks.get_count() + 1]());
     filter->test_multi(tracks, matches.get());

@@ -111,7 +111,7 @@ TEST_F(host_command_line_test, info_shows_the_version_record_validation_and_abou
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(run.out,
               (std::vector<std::string>{"name: Host test component", "version: 0.1", "file: hostrt_component.dll",
-                                        "installed: yes", "Drives the host in its tests", "", "No credits"}));
+                                        "installed: yes", R"(about: Drives the host in its tests\n\nNo credits)"}));
     EXPECT_TRUE(run.err.empty());
 }
 

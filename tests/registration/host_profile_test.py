@@ -122,7 +122,7 @@ class HostProfile(unittest.TestCase):
         p = Profile("info")
         lines = p.host("info")
         self.assertEqual(lines[:4], ["name: Velmarin", "version: 1.04", "file: quillet.dll", "installed: yes"])
-        self.assertEqual(lines[4], "Executes external applications per group")
+        self.assertTrue(lines[4].startswith("about: Executes external applications per group\\n"), lines[4])
         renamed = os.path.join(p.dir, "Quillet.dll")
         shutil.copyfile(os.path.join(host_exe.BUILD, "bin", "quillet.dll"), renamed)
         self.assertEqual(p.host("info", component=renamed)[2:4], ["file: Quillet.dll", "installed: no"])
