@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "component_config_file.h"
 #include "component_loader.h"
 #include "host_runtime.h"
+#include "profile_config.h"
 
 struct host_options {
     std::wstring profile_folder;               // holds config.bin; created when missing
