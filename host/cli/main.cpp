@@ -142,7 +142,7 @@ int run(const std::vector<std::string>& words) {
             print_usage();
             return exit_ran;
         }
-        host_session session(parsed.options);
+        host_session session(parsed.options, parsed.chosen->may_change_configuration);
         parsed.chosen->run(session, parsed.arguments);
         session.wait_idle();
         session.save_config();

@@ -41,22 +41,32 @@ std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& p
     }
 }
 
-void write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+bool write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes, existing_file existing,
+                       const char* what) {
     const std::wstring temporary = path + L".new";
     try {
         owned_handle file = open_file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
-        if (!file) fail("cannot write the configuration", temporary);
+        if (!file) fail(what, temporary);
         for (size_t done = 0; done < bytes.size();) {
             const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
             DWORD written = 0;
             if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-                fail("cannot write the configuration", temporary);
+                fail(what, temporary);
             done += written;
         }
-        if (!FlushFileBuffers(file.get())) fail("cannot write the configuration", temporary);
+        if (!FlushFileBuffers(file.get())) fail(what, temporary);
         file.reset();
-        if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            fail("cannot write the configuration", path);
+        const DWORD flags =
+            MOVEFILE_WRITE_THROUGH | (existing == existing_file::replace ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (!MoveFileExW(temporary.c_str(), path.c_str(), flags)) {
+            const DWORD code = GetLastError();
+            if (existing == existing_file::keep && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) {
+                DeleteFileW(temporary.c_str());
+                return false;
+            }
+            fail(what, path);
+        }
+        return true;
     } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;

@@ -17,9 +17,14 @@ public:
 
 // nullopt when there is no such file.
 std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& path);
-// Writes a temporary file beside path and renames it over path, so that a failure at any
-// point leaves the previous file as it was.
-void write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes);
+enum class existing_file { replace, keep };
+// Writes a temporary file beside path and renames it to path, so that a failure at any point,
+// a full disk included, leaves path as it was and no part of a file behind. what begins the
+// message of the config_file_error thrown. With existing_file::keep, answers false, having
+// written nothing, when path exists.
+bool write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes,
+                       existing_file existing = existing_file::replace,
+                       const char* what = "cannot write the configuration");
 
 void give_config(foobar2000_client& client, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> take_config(foobar2000_client& client);
