@@ -395,15 +395,19 @@ class OneWriterAtATime(unittest.TestCase):
         p = Profile("reader-beside-writer")
         go = os.path.join(p.dir, "go")
         waiting = f"probe.exe --log {windows_path(p.log)} --wait-file {windows_path(go)} reader"
-        p.write("config.bin", entry(LIST_GUID, stored_list([stored_service(GUID_A, "Waits", waiting, wait=1)])))
+        # Damaged, so that both would put it right at exit.
+        p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
+                entry(LIST_GUID, stored_list([stored_service(GUID_A, "Waits", waiting, wait=1)])))
         with running_host(p, "run", "0", "--tracks", "0") as reader:
             wait_for(reader, lambda: host_exe.probe_command_lines(p.log) != [], "the run's program to start")
-            self.assertEqual(run_host("prefs", "new", "label", "Beside", profile=p.profile)[1], [])
+            self.assertRegex(run_host("prefs", "new", "label", "Beside", profile=p.profile)[1][0], " is kept as ")
             self.assertEqual([line.split("\t")[0] for line in p.host("menu")[1:]], ["Waits", "Beside"])
             with open(go, "w"):
                 pass
             self.assertEqual(reader.wait(timeout=300), 0)
+            self.assertEqual(reader.said(), "")
         self.assertEqual([s[0] for s in host_exe.read_stored_services(p.config())], ["Waits", "Beside"])
+        self.assertEqual(len([f for f in p.files() if f.startswith("config.bin.damaged-")]), 1)
 
 
 if __name__ == "__main__":
