@@ -268,35 +268,38 @@ class NothingStoredIsLost(unittest.TestCase):
                 f"{problem}")
 
     def test_damage_in_a_profile_that_cannot_be_written_is_left_as_it_is_with_one_warning_a_command(self):
+        @contextlib.contextmanager
         def new_is_a_folder(p):
+            """Every write fails where the host writes config.bin before it replaces it."""
+            p.write("config.bin", self.damaged())
             os.makedirs(p.config_path() + ".new")
-            return contextlib.nullcontext(), f"cannot write the configuration: {windows_path(p.config_path())}.new is a folder"
+            yield f"cannot write the configuration: {windows_path(p.config_path())}.new is a folder"
 
+        @contextlib.contextmanager
         def read_only_folder(p):
-            disk = small_disk(p.profile, 1 << 20)
-            return disk, f"cannot lock the profile: {windows_path(os.path.join(p.profile, 'config.lock'))}: access denied"
+            with small_disk(p.profile, 1 << 20):
+                p.write("config.bin", self.damaged())
+                make_read_only(p.profile)
+                yield f"cannot lock the profile: {windows_path(os.path.join(p.profile, 'config.lock'))}: access denied"
 
         for name, unwritable in {"config.bin.new is a folder": new_is_a_folder,
                                  "a read-only folder": read_only_folder}.items():
             with self.subTest(name):
                 p = Profile("damage kept " + name)
-                context, problem = unwritable(p)
-                with context:
-                    p.write("config.bin", self.damaged())
-                    if name == "a read-only folder":
-                        make_read_only(p.profile)
+                with unwritable(p) as problem:
                     def files():
-                        return [f for f in p.files() if f != "config.lock"]  # the lock: where it can be made
-                    kept = files()
+                        return [f for f in p.files() if f != "config.lock"]  # made where it can be
+
+                    before = files()
                     # Commands that change nothing work, however often they run; no copy is left.
                     for command in (["info"], ["info"], ["menu"], ["prefs", "select", "0", "show"]):
                         _, err = run_host(*command, profile=p.profile, library=p.library)
                         self.assertEqual(err, [self.not_kept(p, problem)], command)
-                    self.assertEqual(files(), kept)
+                    self.assertEqual(files(), before)
                     # A change that cannot be saved is an error.
                     _, err = run_host("prefs", "select", "0", "label", "Changed", profile=p.profile, expect=2)
                     self.assertEqual(err, [f"host: {problem}"])
-                    self.assertEqual(files(), kept)
+                    self.assertEqual(files(), before)
                     self.assertEqual(p.config(), self.damaged())
 
     def test_a_copy_that_does_not_fit_on_the_disk_is_removed_and_the_file_stays_as_it_was(self):
