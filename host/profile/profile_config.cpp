@@ -119,7 +119,10 @@ std::optional<std::string> profile_config::save(const std::vector<unsigned char>
 
 bool profile_config::replace(const std::vector<unsigned char>& bytes, bool changed, std::optional<std::wstring>& kept) {
     const bool held_since_read = m_lock.held();
-    if (m_lock.take() != profile_lock::outcome::held) throw config_file_error(m_lock.problem());
+    const profile_lock::outcome lock = m_lock.take();
+    // The host.exe that holds the profile puts the file right itself, or writes a change over it.
+    if (lock == profile_lock::outcome::in_use && !changed) return false;
+    if (lock != profile_lock::outcome::held) throw config_file_error(m_lock.problem());
     if (!held_since_read && stored_configuration(m_path) != m_stored) {
         if (!changed) return false;
         throw config_file_error(

@@ -31,8 +31,8 @@ public:
 private:
     // Whether the file holds more than the component took in.
     bool damaged() const { return m_stored && m_after_load && *m_stored != *m_after_load; }
-    // Answers whether it wrote bytes; it does not when another host.exe put the file right
-    // while this one did not hold the lock.
+    // Answers whether it wrote bytes; it does not, when nothing changed, while another host.exe
+    // holds the profile or after one has written the file since this one read it.
     bool replace(const std::vector<unsigned char>& bytes, bool changed, std::optional<std::wstring>& kept);
 
     std::wstring m_path;

@@ -375,8 +375,9 @@ class OneWriterAtATime(unittest.TestCase):
 
     def test_a_second_writer_is_refused_while_the_first_holds_the_profile_and_a_killed_one_leaves_no_lock(self):
         p = Profile("one-writer")
-        p.write("config.bin", entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"),
-                                                                           wait=1)])))
+        # Damaged, so that a reader beside the writer would put it right if it could.
+        p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
+                entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"), wait=1)])))
         with running_host(p, "prefs", "select", "0", "label", "Held", "hold") as holder:
             # The page opens, and says that it waits, once the profile is held.
             wait_for(holder, lambda: "prefs hold: waiting" in holder.said(), "prefs hold to wait")
@@ -384,14 +385,20 @@ class OneWriterAtATime(unittest.TestCase):
                 _, err = run_host(*second, profile=p.profile, expect=2)
                 self.assertEqual(err, [f"host: the profile {windows_path(p.profile)} is held by another host.exe "
                                        f"that may change its configuration; try again when that one has ended"])
-            self.assertEqual(p.host("menu")[1].split("\t")[0], "First")
-            self.assertEqual(p.host("info")[0], "name: Velmarin")
-            self.assertEqual(p.host("run", "0"), [])
+            # Readers go on, and leave the file to the writer without a word.
+            def reader(*args):
+                return run_host(*args, profile=p.profile, library=p.library)
+
+            menu, err = reader("menu")
+            self.assertEqual((menu[1].split("\t")[0], err), ("First", []))
+            info, err = reader("info")
+            self.assertEqual((info[0], err), ("name: Velmarin", []))
+            self.assertEqual(reader("run", "0"), ([], []))
             self.assertEqual(p.started(), ["first", "first"])
         # Killed with the profile held: the lock file is still there, but the system let go of the
         # lock with the process, so the next writer goes ahead.
         self.assertTrue(os.path.exists(os.path.join(p.profile, "config.lock")))
-        self.assertEqual(run_host("prefs", "new", "label", "Second", profile=p.profile)[1], [])
+        self.assertRegex(run_host("prefs", "new", "label", "Second", profile=p.profile)[1][0], " is kept as ")
         self.assertEqual([s[0] for s in host_exe.read_stored_services(p.config())], ["First", "Second"])
 
     def test_a_reader_that_runs_holds_nothing_and_leaves_a_writer_s_change_in_place(self):
