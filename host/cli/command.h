@@ -20,6 +20,8 @@ struct command {
     const char* description;  // lines for --help, each ending in \n
     // Runs the command; the host waits until it is idle afterwards.
     void (*run)(host_session& session, const std::vector<std::string>& arguments);
+    // Whether the command may change the stored configuration: it then holds the profile.
+    bool may_change_configuration = false;
 };
 
 class command_registrar {

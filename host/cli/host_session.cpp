@@ -31,9 +31,16 @@ void give_stored_config(foobar2000_client& client, const std::vector<unsigned ch
 
 }  // namespace
 
-host_session::host_session(const host_options& options) {
+host_session::host_session(const host_options& options, bool may_change_configuration) {
     m_runtime = std::make_unique<host_runtime>(event_output::sink::standard_streams);
     if (options.json) m_runtime->output().set_format(event_output::format::json);
+    // Refused at once, before anything slow: another host.exe that may write holds the profile.
+    create_profile_folder(options.profile_folder);
+    m_lock = std::make_unique<profile_lock>(options.profile_folder);
+    // A profile that cannot be locked (a read-only folder) can still serve a command that changes
+    // nothing; a change then fails when it is saved.
+    if (may_change_configuration && m_lock->take() == profile_lock::outcome::in_use)
+        throw config_file_error(m_lock->problem());
     if (options.library_file) {
         const std::string library_file = pfc::utf8_from_utf16(*options.library_file);
         library().load_file(library_file);
@@ -41,10 +48,12 @@ host_session::host_session(const host_options& options) {
             m_runtime->output().warning(library_file +
                                         " has no \"location\" column: none of its tracks has a file to run on");
     }
-    create_profile_folder(options.profile_folder);
-    m_config = std::make_unique<profile_config>(options.profile_folder, file_name_of(options.component_dll));
+    // The profile is read once the component has shown itself to be one: a DLL that cannot be
+    // loaded is reported as such, not as a profile of another component.
     m_component =
         loaded_component::load_library(m_runtime->registry(), options.component_dll, [&](foobar2000_client& client) {
+            m_config =
+                std::make_unique<profile_config>(options.profile_folder, file_name_of(options.component_dll), *m_lock);
             if (m_config->stored()) give_stored_config(client, *m_config->stored(), m_config->path());
         });
     m_config->taken_in(take_config(m_component->client()));
@@ -56,10 +65,5 @@ host_session::~host_session() {
 }
 
 void host_session::save_config() {
-    if (const auto kept = m_config->save(take_config(m_component->client()))) {
-        m_runtime->output().warning(pfc::utf8_from_utf16(m_config->path()) +
-                                    " held data that the component did not take in (damaged, of an older format "
-                                    "or of another kind); the file as it was is kept as " +
-                                    pfc::utf8_from_utf16(*kept));
-    }
+    if (const auto warning = m_config->save(take_config(m_component->client()))) m_runtime->output().warning(*warning);
 }

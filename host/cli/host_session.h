@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "component_config_file.h"
 #include "component_loader.h"
 #include "host_runtime.h"
+#include "profile_config.h"
 
 struct host_options {
     std::wstring profile_folder;               // holds config.bin; created when missing
@@ -18,9 +18,11 @@ struct host_options {
 
 class host_session {
 public:
-    // Loads the library, then the component with its stored configuration. Throws
-    // library_error, component_error, config_file_error or usage_error for bad input.
-    explicit host_session(const host_options& options);
+    // Locks the profile when the command may change the configuration (another host.exe
+    // holding it is a config_file_error), loads the library, then the component with its
+    // stored configuration. Throws library_error, component_error, config_file_error or
+    // usage_error for bad input.
+    host_session(const host_options& options, bool may_change_configuration);
     ~host_session();
     host_session(const host_session&) = delete;
     host_session& operator=(const host_session&) = delete;
@@ -33,11 +35,12 @@ public:
     // Runs the main loop until no job runs and no main-thread callback waits.
     void wait_idle() { m_runtime->wait_idle(); }
 
-    // Writes the component's configuration to config.bin when it differs from the file's
-    // bytes, replacing the file as a whole; what the file held beyond it is kept beside it.
+    // Writes the component's configuration to config.bin when the command changed it, and puts
+    // a file right that does not hold it (what the file held beyond it is kept beside it).
     void save_config();
 
 private:
+    std::unique_ptr<profile_lock> m_lock;  // released last
     std::unique_ptr<host_runtime> m_runtime;
     std::unique_ptr<profile_config> m_config;
     std::unique_ptr<loaded_component> m_component;

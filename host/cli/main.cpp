@@ -44,10 +44,14 @@ void print_usage(const command* chosen) {
         "\n"
         "Options (before the command):\n"
         "  --profile DIR     folder that keeps the component's stored configuration, config.bin:\n"
-        "                    read at start, written at exit when it changed (default: the folder\n"
-        "                    profile beside host.exe; created when missing). A config.bin that held\n"
-        "                    more than the component took in is kept as config.bin.damaged-DATE-TIME\n"
-        "                    before it is replaced; a profile of another component is refused.\n"
+        "                    read at start, written at exit when the command changed it (default:\n"
+        "                    the folder profile beside host.exe; created when missing). prefs locks\n"
+        "                    the profile: a second prefs on it is refused (exit status 2), while\n"
+        "                    info, menu and run go on beside it. A config.bin that held more than\n"
+        "                    the component took in is kept once as config.bin.damaged-DATE-TIME\n"
+        "                    before it is replaced; where it cannot be kept or replaced, it stays as\n"
+        "                    it was, with a warning. An empty config.bin is none; a profile of\n"
+        "                    another component is refused (see docs/host-command-line.md).\n"
         "  --library FILE    the track library: UTF-8, tab-separated, the first row names the\n"
         "                    columns, a location column holds each track's location (default:\n"
         "                    no tracks). Cells are taken as they are, quotes included; a row with\n"
@@ -167,7 +171,7 @@ int run(const std::vector<std::string>& words) {
             print_usage(parsed.chosen);
             return exit_ran;
         }
-        host_session session(parsed.options);
+        host_session session(parsed.options, parsed.chosen->may_change_configuration);
         parsed.chosen->run(session, parsed.arguments);
         session.wait_idle();
         session.save_config();

@@ -280,6 +280,7 @@ const command_registrar registrar({
     "    browse: with enabled|disabled. A tab, carriage return or line feed in a text is\n"
     "    written as \\t, \\r or \\n.\n",
     &run_prefs,
+    true,  // may change the configuration
 });
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
-// A component's stored configuration in the profile folder: config.bin holds exactly the bytes
-// that the client's write operation produced, handed back to its read operation at the next
-// start. Beside it, config.component names the component (its file name) whose bytes they are.
+// The files of a component's stored configuration: config.bin holds exactly the bytes that the
+// client's write operation produced, handed back to its read operation at the next start.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,35 +17,14 @@ public:
 
 // nullopt when there is no such file.
 std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& path);
-// Writes a temporary file beside path and renames it over path, so that a failure at any
-// point leaves the previous file as it was.
-void write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes);
+enum class existing_file { replace, keep };
+// Writes a temporary file beside path and renames it to path, so that a failure at any point,
+// a full disk included, leaves path as it was and no part of a file behind. what begins the
+// message of the config_file_error thrown. With existing_file::keep, answers false, having
+// written nothing, when path exists.
+bool write_config_file(const std::wstring& path, const std::vector<unsigned char>& bytes,
+                       existing_file existing = existing_file::replace,
+                       const char* what = "cannot write the configuration");
 
 void give_config(foobar2000_client& client, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> take_config(foobar2000_client& client);
-
-// The configuration of one component in one profile folder. Nothing the user stored is lost:
-// the file is written only when its bytes change, and a file that held more than the component
-// took in (damage, an older format, data of another kind) is first kept beside it.
-class profile_config {
-public:
-    // Reads folder's config.bin. A profile whose configuration belongs to a component of
-    // another file name is refused with config_file_error.
-    profile_config(const std::wstring& folder, const std::wstring& component_file_name);
-
-    const std::wstring& path() const { return m_path; }
-    const std::optional<std::vector<unsigned char>>& stored() const { return m_stored; }
-    // What the component would write right after it took in stored().
-    void taken_in(std::vector<unsigned char> bytes) { m_after_load = std::move(bytes); }
-    // Writes bytes unless the file holds them already. Answers the path of the copy kept of
-    // the previous file, when one was made.
-    std::optional<std::wstring> save(const std::vector<unsigned char>& bytes);
-
-private:
-    std::wstring m_path;
-    std::wstring m_owner_path;
-    std::string m_component;             // UTF-8 file name
-    std::optional<std::string> m_owner;  // as config.component names it
-    std::optional<std::vector<unsigned char>> m_stored;
-    std::optional<std::vector<unsigned char>> m_after_load;
-};

@@ -2,10 +2,15 @@
 """host.exe over profiles written here byte by byte: what the component reads from its stored
 configuration shows in the menu, runs, and is written back by the host at exit; `info` tells
 whether the DLL still has its own name."""
+import contextlib
 import os
+import re
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
+import time
 import unittest
 import uuid
 
@@ -47,12 +52,77 @@ class Profile:
     def host(self, *args, component=None):
         return run_host(*args, profile=self.profile, library=self.library, component=component)[0]
 
+    def write(self, name, data):
+        with open(os.path.join(self.profile, name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.profile, name), "rb") as f:
+            return f.read()
+
+    def files(self):
+        return sorted(os.listdir(self.profile))
+
     def probe(self, marker):
         return f"probe.exe --log {windows_path(self.log)} {marker}"
 
     def started(self):
         """The marker of every probe.exe started, sorted (runs of one command may overlap)."""
         return sorted(line.split(" ")[3] for line in host_exe.probe_command_lines(self.log))
+
+
+def host_command(p, *args):
+    return [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
+            "--profile", windows_path(p.profile), "--library", windows_path(p.library), *args]
+
+
+@contextlib.contextmanager
+def running_host(p, *args):
+    """host.exe started in the background; killed at the end unless it has ended."""
+    with tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(host_command(p, *args), stdout=subprocess.DEVNULL, stderr=err)
+
+        def said():
+            err.seek(0)
+            return err.read().decode("utf-8")
+
+        process.said = said
+        try:
+            yield process
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+
+
+def wait_for(process, condition, what):
+    """Waits until condition() holds while process runs: a bound on a stuck host, not a measure."""
+    deadline = time.monotonic() + 120
+    while not condition():
+        if process.poll() is not None:
+            raise AssertionError(f"host.exe ended (status {process.returncode}) before {what}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up waiting for {what}")
+        time.sleep(0.1)
+
+
+@contextlib.contextmanager
+def small_disk(folder, size):
+    """A tmpfs of size bytes mounted on folder; the test is skipped, and says why, where mounting is refused."""
+    status = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if status.returncode != 0:
+        raise unittest.SkipTest(f"SKIPPED: cannot mount a tmpfs on {folder} (root may; this run may not): "
+                                f"{status.stdout.decode(errors='replace').strip()}")
+    try:
+        yield folder
+    finally:
+        # Lazily: a wineserver may still hold a file of it open for a moment.
+        subprocess.run(["umount", "-l", folder], check=True)
+
+
+def make_read_only(folder):
+    subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
 
 
 GUID_A = uuid.UUID("a1b2c3d4-e5f6-a7b8-c9d0-e1f2a3b4c5d6")
@@ -160,9 +230,15 @@ class NothingStoredIsLost(unittest.TestCase):
                 # The file now holds what the component writes: nothing more to keep.
                 self.assertEqual(run_host("info", profile=p.profile, library=p.library)[1], [])
                 self.assertEqual(self.kept_copies(p), kept)
-                # The same damage again, within the same second: a name of its own.
+                # The same damage again: the copy that holds these bytes already is the one named.
                 with open(p.config_path(), "wb") as f:
                     f.write(config)
+                _, err = run_host("menu", profile=p.profile, library=p.library)
+                self.assertEqual(self.kept_copies(p), kept)
+                self.assertEqual(err[0][-len(kept[0]):], kept[0])
+                # Other damage within the same second: a name of its own.
+                with open(p.config_path(), "wb") as f:
+                    f.write(entry(uuid.UUID(int=0x6B6B), b"more") + config)
                 p.host("menu")
                 self.assertEqual(len(self.kept_copies(p)), 2)
 
@@ -181,6 +257,102 @@ class NothingStoredIsLost(unittest.TestCase):
         self.assertEqual(err, [f"host: cannot write the configuration: {windows_path(p.config_path())}.new is a folder"])
         self.assertEqual(p.config(), written)
 
+    def damaged(self):
+        """A configuration that the component takes in but for another variable's value, which it drops."""
+        return entry(uuid.UUID(int=0x5A5A), b"someone else's value") + entry(
+            LIST_GUID, stored_list([stored_service(GUID_A, "Stored", "probe.exe")]))
+
+    def not_kept(self, p, problem):
+        return (f"host: {windows_path(p.config_path())} held data that the component did not take in (damaged, of "
+                f"an older format or of another kind); it could not be kept or replaced and stays as it was: "
+                f"{problem}")
+
+    def test_damage_in_a_profile_that_cannot_be_written_is_left_as_it_is_with_one_warning_a_command(self):
+        @contextlib.contextmanager
+        def new_is_a_folder(p):
+            """Every write fails where the host writes config.bin before it replaces it."""
+            p.write("config.bin", self.damaged())
+            os.makedirs(p.config_path() + ".new")
+            yield f"cannot write the configuration: {windows_path(p.config_path())}.new is a folder"
+
+        @contextlib.contextmanager
+        def read_only_folder(p):
+            with small_disk(p.profile, 1 << 20):
+                p.write("config.bin", self.damaged())
+                make_read_only(p.profile)
+                yield f"cannot lock the profile: {windows_path(os.path.join(p.profile, 'config.lock'))}: access denied"
+
+        for name, unwritable in {"config.bin.new is a folder": new_is_a_folder,
+                                 "a read-only folder": read_only_folder}.items():
+            with self.subTest(name):
+                p = Profile("damage kept " + name)
+                with unwritable(p) as problem:
+                    def files():
+                        return [f for f in p.files() if f != "config.lock"]  # made where it can be
+
+                    before = files()
+                    # Commands that change nothing work, however often they run; no copy is left.
+                    for command in (["info"], ["info"], ["menu"], ["prefs", "select", "0", "show"]):
+                        _, err = run_host(*command, profile=p.profile, library=p.library)
+                        self.assertEqual(err, [self.not_kept(p, problem)], command)
+                    self.assertEqual(files(), before)
+                    # A change that cannot be saved is an error.
+                    _, err = run_host("prefs", "select", "0", "label", "Changed", profile=p.profile, expect=2)
+                    self.assertEqual(err, [f"host: {problem}"])
+                    self.assertEqual(files(), before)
+                    self.assertEqual(p.config(), self.damaged())
+
+    def test_a_copy_that_does_not_fit_on_the_disk_is_removed_and_the_file_stays_as_it_was(self):
+        p = Profile("disk full")
+        with small_disk(p.profile, 256 << 10):
+            # Twice the value does not fit: the copy stops part way.
+            config = entry(uuid.UUID(int=0x5A5A), b"v" * (150 << 10)) + entry(LIST_GUID, stored_list([]))
+            p.write("config.bin", config)
+            full = r"\.new: the disk is full$"  # the copy is written under a name of its own first
+            copy = re.escape(windows_path(p.config_path())) + r"\.damaged-\d{8}-\d{6}"
+            _, err = run_host("info", profile=p.profile, library=p.library)
+            self.assertEqual(len(err), 1)
+            self.assertRegex(err[0], "^" + re.escape(self.not_kept(p, "cannot keep a copy of the configuration: ")) +
+                             copy + full)
+            self.assertEqual(p.files(), ["config.bin", "config.lock"])
+            _, err = run_host("prefs", "new", profile=p.profile, expect=2)
+            self.assertRegex(err[0], r"^host: cannot keep a copy of the configuration: " + copy + full)
+            self.assertEqual(p.files(), ["config.bin", "config.lock"])
+            self.assertEqual(p.config(), config)
+
+    def test_an_empty_or_foreign_profile_without_configuration_is_taken_over(self):
+        mine = entry(LIST_GUID, stored_list([stored_service(GUID_A, "Mine", "probe.exe")]))
+        cases = {
+            # (config.bin, config.component), None for a missing file
+            "an empty config.bin": (b"", None),
+            "an empty config.bin of another component": (b"", b"hostrt_component.dll\n"),
+            "no config.bin, another component named": (None, b"hostrt_component.dll\n"),
+            "an empty config.component": (mine, b""),
+        }
+        for name, (config, owner) in cases.items():
+            with self.subTest(name):
+                p = Profile("taken over " + name)
+                if config is not None:
+                    p.write("config.bin", config)
+                if owner is not None:
+                    p.write("config.component", owner)
+                _, err = run_host("info", profile=p.profile, library=p.library)
+                self.assertEqual(err, [])
+                self.assertEqual(self.kept_copies(p), [])
+                services = [s[0] for s in host_exe.read_stored_services(p.config())]
+                self.assertEqual(services, ["Mine"] if config else [])
+                # The next start accepts the profile as this component's.
+                self.assertEqual(run_host("prefs", "new", "label", "Added", profile=p.profile)[1], [])
+                self.assertEqual(p.read("config.component"), b"quillet.dll\n")
+                self.assertEqual(run_host("menu", profile=p.profile, library=p.library)[1], [])
+
+    def test_a_component_that_cannot_be_loaded_says_so_before_the_profile_is_looked_at(self):
+        p = Profile("no such component")
+        p.host("prefs", "new", "label", "Mine")
+        missing = os.path.join(p.dir, "nosuch.dll")
+        _, err = run_host("info", profile=p.profile, component=missing, expect=2)
+        self.assertEqual(err, [f"host: cannot load the component {windows_path(missing)}: file not found"])
+
     def test_a_profile_of_another_component_is_refused_and_left_as_it_is(self):
         p = Profile("other component")
         p.host("prefs", "new", "label", "Mine")
@@ -196,6 +368,56 @@ class NothingStoredIsLost(unittest.TestCase):
         # With a profile of its own, the other component runs.
         fresh = Profile("other component's own")
         run_host("info", profile=fresh.profile, component=other)
+
+
+class OneWriterAtATime(unittest.TestCase):
+    """A command that may change the configuration holds the profile; commands that only read it do not."""
+
+    def test_a_second_writer_is_refused_while_the_first_holds_the_profile_and_a_killed_one_leaves_no_lock(self):
+        p = Profile("one-writer")
+        # Damaged, so that a reader beside the writer would put it right if it could.
+        p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
+                entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"), wait=1)])))
+        with running_host(p, "prefs", "select", "0", "label", "Held", "hold") as holder:
+            # The page opens, and says that it waits, once the profile is held.
+            wait_for(holder, lambda: "prefs hold: waiting" in holder.said(), "prefs hold to wait")
+            for second in (["prefs", "new", "label", "Second"], ["prefs", "show"]):
+                _, err = run_host(*second, profile=p.profile, expect=2)
+                self.assertEqual(err, [f"host: the profile {windows_path(p.profile)} is held by another host.exe "
+                                       f"that may change its configuration; try again when that one has ended"])
+            # Readers go on, and leave the file to the writer without a word.
+            def reader(*args):
+                return run_host(*args, profile=p.profile, library=p.library)
+
+            menu, err = reader("menu")
+            self.assertEqual((menu[1].split("\t")[0], err), ("First", []))
+            info, err = reader("info")
+            self.assertEqual((info[0], err), ("name: Velmarin", []))
+            self.assertEqual(reader("run", "0"), ([], []))
+            self.assertEqual(p.started(), ["first", "first"])
+        # Killed with the profile held: the lock file is still there, but the system let go of the
+        # lock with the process, so the next writer goes ahead.
+        self.assertTrue(os.path.exists(os.path.join(p.profile, "config.lock")))
+        self.assertRegex(run_host("prefs", "new", "label", "Second", profile=p.profile)[1][0], " is kept as ")
+        self.assertEqual([s[0] for s in host_exe.read_stored_services(p.config())], ["First", "Second"])
+
+    def test_a_reader_that_runs_holds_nothing_and_leaves_a_writer_s_change_in_place(self):
+        p = Profile("reader-beside-writer")
+        go = os.path.join(p.dir, "go")
+        waiting = f"probe.exe --log {windows_path(p.log)} --wait-file {windows_path(go)} reader"
+        # Damaged, so that both would put it right at exit.
+        p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
+                entry(LIST_GUID, stored_list([stored_service(GUID_A, "Waits", waiting, wait=1)])))
+        with running_host(p, "run", "0", "--tracks", "0") as reader:
+            wait_for(reader, lambda: host_exe.probe_command_lines(p.log) != [], "the run's program to start")
+            self.assertRegex(run_host("prefs", "new", "label", "Beside", profile=p.profile)[1][0], " is kept as ")
+            self.assertEqual([line.split("\t")[0] for line in p.host("menu")[1:]], ["Waits", "Beside"])
+            with open(go, "w"):
+                pass
+            self.assertEqual(reader.wait(timeout=300), 0)
+            self.assertEqual(reader.said(), "")
+        self.assertEqual([s[0] for s in host_exe.read_stored_services(p.config())], ["Waits", "Beside"])
+        self.assertEqual(len([f for f in p.files() if f.startswith("config.bin.damaged-")]), 1)
 
 
 if __name__ == "__main__":
