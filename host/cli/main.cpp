@@ -4,20 +4,29 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "component_config_file.h"
 #include "component_loader.h"
+#include "console_interrupt.h"
 #include "event_output.h"
+#include "fault_description.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "track_library.h"
 
 namespace {
 
-enum exit_status { exit_ran = 0, exit_host_failed = 1, exit_usage = 2 };
+enum exit_status {
+    exit_ran = 0,
+    exit_host_failed = 1,
+    exit_usage = 2,
+    exit_component_reported = 3,
+    exit_interrupted = 130,  // as a shell reports a program that Ctrl+C ended
+};
 
 // Set once the command line asks for it, so that even a crash line is a JSON object then.
 bool json_lines = false;
@@ -112,12 +121,13 @@ int fail(exit_status status, const std::string& message) {
     return status;
 }
 
-// A fault that nothing caught ends the host with a line, not with a debugger.
+// A fault that nothing caught ends the host with a line that says what it was, not with a
+// debugger.
 LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
     std::fflush(stdout);
-    char text[64];
-    std::snprintf(text, sizeof text, "crashed with exception 0x%08lX",
-                  static_cast<unsigned long>(fault->ExceptionRecord->ExceptionCode));
+    char text[MAX_PATH + 128] = "crashed: ";
+    const size_t prefix = std::strlen(text);
+    describe_fault(*fault->ExceptionRecord, text + prefix, sizeof text - prefix);
     std::fputs(standard_error_line(json_lines, "error", text).c_str(), stderr);
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), exit_host_failed);
@@ -142,11 +152,16 @@ int run(const std::vector<std::string>& words) {
             print_usage();
             return exit_ran;
         }
+        // Before the session: from here on no interrupt ends the host half way.
+        const console_interrupt interrupts;
         host_session session(parsed.options);
         parsed.chosen->run(session, parsed.arguments);
         session.wait_idle();
         session.save_config();
-        return session.runtime().output().had_failures() ? exit_host_failed : exit_ran;
+        const event_output& output = session.runtime().output();
+        if (output.had_failures()) return exit_host_failed;
+        if (console_interrupt::interrupted()) return exit_interrupted;
+        return output.had_reports() ? exit_component_reported : exit_ran;
     } catch (const usage_error& error) {
         return fail(exit_usage, error.what());
     } catch (const library_error& error) {
