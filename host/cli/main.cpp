@@ -64,10 +64,15 @@ void print_usage() {
         "or line feed is written as the two characters \\t, \\r or \\n; other characters, the\n"
         "backslash included, as they are. With --json the texts are exact JSON strings instead.\n"
         "\n"
-        "Exit status: 0 when the command ran; 2 with one line on standard error for a wrong\n"
-        "command line or a bad file (library, component, stored configuration); 1 when the host\n"
-        "failed or a failure of the component reached it. Warnings (a library without a location\n"
-        "column, a kept configuration) are lines on standard error that leave the status as it is.\n";
+        "Exit status: 2 with one line on standard error for a wrong command line or a bad file\n"
+        "(library, component, stored configuration); 1 when the host failed, crashed, or a failure\n"
+        "of the component reached it; 130 when Ctrl+C (or SIGINT, or closing the console) ended the\n"
+        "command: it presses a run's Abort and waits for the programs already started, and closes\n"
+        "the preferences window of prefs, which then saves and exits 0; 3 when the component\n"
+        "reported something (a message window, \"No input items.\" included, or a console line); 0\n"
+        "otherwise. Warnings (a library without a location column, a kept configuration) and\n"
+        "notices (a run aborted or interrupted, after how many groups) are lines on standard\n"
+        "error that leave the status as it is.\n";
     if (json_lines) text = json_object().text("type", "help").text("text", text).line() + "\n";
     std::fputs(text.c_str(), stdout);
 }

@@ -261,7 +261,7 @@ const command_registrar registrar({
     "      browse-cancel                     click \"...\" and cancel the file dialog\n"
     "      show                              print the page, one item a line (below)\n"
     "      hold                              wait until the window is closed (says so on\n"
-    "                                        standard error)\n"
+    "                                        standard error); Ctrl+C closes it\n"
     "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
     "    missing argument, no such row) changes nothing: exit status 2. show prints\n"
     "    rows: N, then row I: LABEL for each, selected: I or none, label:, path:, threads:,\n"

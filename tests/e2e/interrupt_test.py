@@ -51,14 +51,15 @@ class Host:
         with open(os.path.join(self.profile, "config.bin"), "rb") as f:
             return read_stored_services(f.read())
 
-    def interrupted(self, *args, when, interrupts=1, after=lambda: None):
+    def interrupted(self, *args, when, interrupts=1, after=lambda: None, terminal=False):
         """Starts host.exe, waits until when() holds, sends it SIGINT that many times (each
         once the host has said that it saw the one before), calls after(), and answers its exit
-        status, standard output and standard error."""
+        status, standard output and standard error. With terminal, host.exe runs in a process
+        group of its own and SIGINT goes to the whole group, as a terminal's Ctrl+C does."""
         command = [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
                    "--profile", windows_path(self.profile), "--library", windows_path(self.library), *args]
         with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
-            process = subprocess.Popen(command, stdout=out, stderr=err)
+            process = subprocess.Popen(command, stdout=out, stderr=err, start_new_session=terminal)
             try:
                 def wait_until(condition):
                     give_up = time.monotonic() + GIVE_UP_S
@@ -72,7 +73,10 @@ class Host:
                     # Signals that come before the host took the one before would merge into one.
                     if number:
                         wait_until(lambda name, seen=number: len(lines_of(name)) >= seen)
-                    process.send_signal(signal.SIGINT)
+                    if terminal:
+                        os.killpg(process.pid, signal.SIGINT)
+                    else:
+                        process.send_signal(signal.SIGINT)
                 after()
                 status = process.wait(timeout=GIVE_UP_S)
             finally:
@@ -123,6 +127,15 @@ class Interrupts(unittest.TestCase):
                 again = ["host: interrupted again: the run still waits for the programs that it started"]
                 self.assertEqual(err, ["host: the run was interrupted: Abort was pressed after 0 groups"] +
                                  again * (interrupts - 1))
+
+    def test_ctrl_c_at_a_terminal_reaches_the_started_program_too_and_the_run_ends_without_it(self):
+        host = Host("terminal")
+        host("prefs", "new", "label", "Held", "path", host.waiting_probe(), "wait", "on")
+        status, out, err = host.interrupted("run", "0", when=host.programs_started(1), terminal=True)
+        self.assertEqual(status, 130, err)
+        self.assertEqual(len(probe_command_lines(host.log)), 1)
+        self.assertEqual(probe_exit_codes(host.log), [], "the program ended at the interrupt, not by itself")
+        self.assertEqual(err, ["host: the run was interrupted: Abort was pressed after 0 groups"])
 
     def test_with_json_the_interrupt_notice_is_an_object(self):
         host = Host("json")
