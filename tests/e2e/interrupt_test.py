@@ -51,11 +51,13 @@ class Host:
         with open(os.path.join(self.profile, "config.bin"), "rb") as f:
             return read_stored_services(f.read())
 
-    def interrupted(self, *args, when, interrupts=1, after=lambda: None, terminal=False):
-        """Starts host.exe, waits until when() holds, sends it SIGINT that many times (each
-        once the host has said that it saw the one before), calls after(), and answers its exit
-        status, standard output and standard error. With terminal, host.exe runs in a process
-        group of its own and SIGINT goes to the whole group, as a terminal's Ctrl+C does."""
+    def interrupted(self, *args, when, interrupts=1, after=None, terminal=False):
+        """Starts host.exe, waits until when() holds, sends it SIGINT that many times, calls
+        after() once the host has said that it saw them (a line on standard error each), and
+        answers its exit status, standard output and standard error. Each SIGINT waits for the
+        host's line about the one before: signals that come before the host took one merge.
+        With terminal, host.exe runs in a process group of its own and SIGINT goes to the whole
+        group, as a terminal's Ctrl+C does."""
         command = [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
                    "--profile", windows_path(self.profile), "--library", windows_path(self.library), *args]
         with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
@@ -69,15 +71,20 @@ class Host:
                         time.sleep(0.05)
 
                 wait_until(when)
+                lines_before = len(lines_of(err.name))
+
+                def wait_for_lines(count):
+                    wait_until(lambda name: len(lines_of(name)) >= lines_before + count)
+
                 for number in range(interrupts):
-                    # Signals that come before the host took the one before would merge into one.
-                    if number:
-                        wait_until(lambda name, seen=number: len(lines_of(name)) >= seen)
+                    wait_for_lines(number)
                     if terminal:
                         os.killpg(process.pid, signal.SIGINT)
                     else:
                         process.send_signal(signal.SIGINT)
-                after()
+                if after:
+                    wait_for_lines(interrupts)
+                    after()
                 status = process.wait(timeout=GIVE_UP_S)
             finally:
                 open(self.release, "w").close()  # a program left waiting by a failed check ends too
@@ -128,14 +135,21 @@ class Interrupts(unittest.TestCase):
                 self.assertEqual(err, ["host: the run was interrupted: Abort was pressed after 0 groups"] +
                                  again * (interrupts - 1))
 
-    def test_ctrl_c_at_a_terminal_reaches_the_started_program_too_and_the_run_ends_without_it(self):
+    def test_ctrl_c_at_a_terminal_reaches_the_started_program_too_and_the_run_ends_as_aborted(self):
         host = Host("terminal")
         host("prefs", "new", "label", "Held", "path", host.waiting_probe(), "wait", "on")
-        status, out, err = host.interrupted("run", "0", when=host.programs_started(1), terminal=True)
+        # The program may end at the signal before the host has pressed Abort, and its worker then
+        # starts the next album: that one ends when released.
+        status, out, err = host.interrupted("run", "0", when=host.programs_started(1), terminal=True,
+                                            after=lambda: open(host.release, "w").close())
         self.assertEqual(status, 130, err)
-        self.assertEqual(len(probe_command_lines(host.log)), 1)
-        self.assertEqual(probe_exit_codes(host.log), [], "the program ended at the interrupt, not by itself")
-        self.assertEqual(err, ["host: the run was interrupted: Abort was pressed after 0 groups"])
+        self.assertEqual(len(err), 1, err)
+        self.assertRegex(err[0], r"^host: the run was interrupted: Abort was pressed after (0 groups|1 group)$")
+        with open(host.log, encoding="utf-8") as f:
+            records = [line.split("\t") for line in f]
+        first = records[0][1]
+        self.assertNotIn(["end", first], [r[:2] for r in records], "the first program ended at the interrupt")
+        self.assertLessEqual(len(probe_command_lines(host.log)), 2)
 
     def test_with_json_the_interrupt_notice_is_an_object(self):
         host = Host("json")
