@@ -63,8 +63,8 @@ step "4. Add \"Check album files\": waits, reports failures, reloads the tags; t
 host prefs new label "Check album files" path 'file_check.exe %path_group%' wait on reload on \
     filter '%path% PRESENT' show | show
 
-step "5. Run it: one album has a missing file"
-host run 1 | printed
+step "5. Run it: one album has a missing file (exit status 3: the component reported a problem)"
+{ host run 1 || [ $? -eq 3 ]; } | printed
 
 echo
 echo "Profile with both services: $demo/profile/config.bin ($(stat -c %s "$demo/profile/config.bin") bytes)"

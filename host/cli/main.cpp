@@ -4,13 +4,16 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "component_config_file.h"
 #include "component_loader.h"
+#include "console_interrupt.h"
 #include "event_output.h"
+#include "fault_description.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "program_folder.h"
@@ -18,7 +21,13 @@
 
 namespace {
 
-enum exit_status { exit_ran = 0, exit_host_failed = 1, exit_usage = 2 };
+enum exit_status {
+    exit_ran = 0,
+    exit_host_failed = 1,
+    exit_usage = 2,
+    exit_component_reported = 3,
+    exit_interrupted = 130,  // as a shell reports a program that Ctrl+C ended
+};
 
 // Set once the command line asks for it, so that even a crash line is a JSON object then.
 bool json_lines = false;
@@ -80,10 +89,15 @@ void print_usage(const command* chosen) {
         "or line feed is written as the two characters \\t, \\r or \\n; other characters, the\n"
         "backslash included, as they are. With --json the texts are exact JSON strings instead.\n"
         "\n"
-        "Exit status: 0 when the command ran; 2 with one line on standard error for a wrong\n"
-        "command line or a bad file (library, component, stored configuration); 1 when the host\n"
-        "failed or a failure of the component reached it. Warnings (a library without a location\n"
-        "column, a kept configuration) are lines on standard error that leave the status as it is.\n";
+        "Exit status: 2 with one line on standard error for a wrong command line or a bad file\n"
+        "(library, component, stored configuration); 1 when the host failed, crashed, or a failure\n"
+        "of the component reached it; 130 when Ctrl+C (or SIGINT, or closing the console) ended the\n"
+        "command: it presses a run's Abort and waits for the programs already started, and closes\n"
+        "the preferences window of prefs, which then saves and exits 0; 3 when the component\n"
+        "reported something (a message window, \"No input items.\" included, or a console line); 0\n"
+        "otherwise. Warnings (a library without a location column, a kept configuration) and\n"
+        "notices (a run aborted or interrupted, after how many groups) are lines on standard\n"
+        "error that leave the status as it is.\n";
     print_help(text);
 }
 
@@ -141,12 +155,13 @@ int fail(exit_status status, const std::string& message) {
     return status;
 }
 
-// A fault that nothing caught ends the host with a line, not with a debugger.
+// A fault that nothing caught ends the host with a line that says what it was, not with a
+// debugger.
 LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
     std::fflush(stdout);
-    char text[64];
-    std::snprintf(text, sizeof text, "crashed with exception 0x%08lX",
-                  static_cast<unsigned long>(fault->ExceptionRecord->ExceptionCode));
+    char text[MAX_PATH + 128] = "crashed: ";
+    const size_t prefix = std::strlen(text);
+    describe_fault(*fault->ExceptionRecord, text + prefix, sizeof text - prefix);
     std::fputs(standard_error_line(json_lines, "error", text).c_str(), stderr);
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), exit_host_failed);
@@ -171,11 +186,16 @@ int run(const std::vector<std::string>& words) {
             print_usage(parsed.chosen);
             return exit_ran;
         }
+        // Before the session: from here on no interrupt ends the host half way.
+        const console_interrupt interrupts;
         host_session session(parsed.options, parsed.chosen->may_change_configuration);
         parsed.chosen->run(session, parsed.arguments);
         session.wait_idle();
         session.save_config();
-        return session.runtime().output().had_failures() ? exit_host_failed : exit_ran;
+        const event_output& output = session.runtime().output();
+        if (output.had_failures()) return exit_host_failed;
+        if (console_interrupt::interrupted()) return exit_interrupted;
+        return output.had_reports() ? exit_component_reported : exit_ran;
     } catch (const usage_error& error) {
         return fail(exit_usage, error.what());
     } catch (const library_error& error) {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "command.h"
 #include "command_arguments.h"
+#include "console_interrupt.h"
 #include "control_driver.h"
 #include "event_output.h"
 #include "host_session.h"
@@ -179,19 +181,20 @@ void print_state(const page_controls& c, event_output& output) {
     output.print(plain, json);
 }
 
-// Until the user closes the window, with the page's keyboard navigation. Said on standard
-// error, so that a command that seems to hang tells why.
-void hold(const preferences_window& window, event_output& output) {
+// Until the user closes the window (or an interrupt asks for it), with the page's keyboard
+// navigation. Said on standard error, so that a command that seems to hang tells why.
+void hold(const preferences_window& window, const std::atomic<bool>& close_asked, event_output& output) {
     output.notice("prefs hold: waiting until the preferences window is closed");
     MSG message;
-    while (window.is_open() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (window.is_open() && !close_asked && GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(window.page(), &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
 }
 
-void perform(const action& a, const page_controls& c, const preferences_window& window, event_output& output) {
+void perform(const action& a, const page_controls& c, const preferences_window& window,
+             const std::atomic<bool>& close_asked, event_output& output) {
     const std::string& w = a.word;
     if (w == "new") {
         control_driver::click(c.new_button);
@@ -232,7 +235,7 @@ void perform(const action& a, const page_controls& c, const preferences_window& 
     } else if (w == "show") {
         print_state(c, output);
     } else if (w == "hold") {
-        hold(window, output);
+        hold(window, close_asked, output);
     }
 }
 
@@ -248,10 +251,18 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
     const service_ptr_t<preferences_page> page = component_page();
     preferences_window window(*page, session.main_window(), true);
     const page_controls controls = find_controls(window.page());
+    // An interrupt closes the window as its user would, on this thread between two actions, not
+    // from the handler's thread in the middle of one.
+    std::atomic<bool> close_asked = false;
+    const console_interrupt_response response(console_interrupt_response::outcome::ordinary_end, [&](unsigned) {
+        close_asked = true;
+        PostMessageW(window.frame(), WM_NULL, 0, 0);  // wakes hold
+    });
     for (const action& a : actions) {
-        if (!window.is_open()) break;
-        perform(a, controls, window, session.runtime().output());
+        if (!window.is_open() || close_asked) break;
+        perform(a, controls, window, close_asked, session.runtime().output());
     }
+    if (close_asked && window.is_open()) SendMessageW(window.frame(), WM_CLOSE, 0, 0);
 }
 
 const command_registrar registrar({
@@ -270,7 +281,7 @@ const command_registrar registrar({
     "      browse-cancel                     click \"...\" and cancel the file dialog\n"
     "      show                              print the page, one item a line (below)\n"
     "      hold                              wait until the window is closed (says so on\n"
-    "                                        standard error)\n"
+    "                                        standard error); Ctrl+C closes it\n"
     "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
     "    missing argument, no such row, a FILE that cannot be read) changes nothing: exit\n"
     "    status 2. show prints\n"

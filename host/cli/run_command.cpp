@@ -1,11 +1,33 @@
 // run: executes a command of the track context menu over a selection, as a user would.
+#include <atomic>
+
 #include "command.h"
+#include "console_interrupt.h"
+#include "event_output.h"
 #include "guid_text.h"
 #include "host_session.h"
 #include "track_context_menu.h"
 #include "track_selection.h"
 
 namespace {
+
+std::string abort_pressed_after(size_t groups) {
+    return "Abort was pressed after " + std::to_string(groups) + (groups == 1 ? " group" : " groups");
+}
+
+// On the interrupt handler's thread. The first interrupt presses Abort as the user's click
+// would: the workers start nothing more and the programs already started are waited for.
+// Ending the host at a later one could leave a program half-started, so those only say what
+// the run waits for.
+void answer_interrupt(unsigned number, progress_dialog& progress, event_output& output) {
+    if (number > 1) {
+        output.notice("interrupted again: the run still waits for the programs that it started");
+    } else if (const std::optional<size_t> groups = progress.abort_every_job()) {
+        output.notice("the run was interrupted: " + abort_pressed_after(*groups));
+    } else {
+        output.notice("the run was interrupted");
+    }
+}
 
 void run_run(host_session& session, const std::vector<std::string>& arguments) {
     std::set<std::string> options = track_selection_options;
@@ -20,6 +42,15 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     const size_t position = guid ? 0 : parse_count(selector, "SEL");
     if (const auto steps = parsed.option("--abort-after"))
         session.runtime().progress().set_abort_after(static_cast<int>(parse_count(*steps, "--abort-after value")));
+
+    std::atomic<bool> interrupted = false;
+    progress_dialog& progress = session.runtime().progress();
+    event_output& output = session.runtime().output();
+    const console_interrupt_response response(console_interrupt_response::outcome::interrupted,
+                                              [&](unsigned number) {
+                                                  interrupted = true;
+                                                  answer_interrupt(number, progress, output);
+                                              });
 
     const metadb_handle_list_t selection = select_tracks(session, parsed);
     if (guid) {
@@ -37,6 +68,9 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
         menu.execute(*command);
     }
     session.wait_idle();
+    // Said at the end, once: the press itself comes on a worker's thread.
+    const std::optional<size_t> pressed_after = progress.last_abort_pressed_after();
+    if (pressed_after && !interrupted) output.notice(abort_pressed_after(*pressed_after));
 }
 
 const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]",

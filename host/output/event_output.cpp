@@ -30,11 +30,13 @@ std::string standard_error_line(bool json, std::string_view kind, std::string_vi
 }
 
 void event_output::console(std::string_view text) {
+    m_had_reports = true;
     emit(json() ? json_object().text("type", "console").text("text", text).line()
                 : "console: " + escape_printed_text(text));
 }
 
 void event_output::popup(std::string_view title, std::string_view text, std::string_view icon) {
+    m_had_reports = true;
     // The plain line names an icon after the title only when it is not the plain window's.
     const std::string shown_icon = icon == "information" ? "" : " (" + std::string(icon) + " icon)";
     emit(json() ? json_object().text("type", "popup").text("title", title).text("text", text).text("icon", icon).line()

@@ -53,6 +53,8 @@ public:
 
     // Whether any failure was reported since the output was made.
     bool had_failures() const { return m_had_failures; }
+    // Whether a component told the user something: a popup or a console line.
+    bool had_reports() const { return m_had_reports; }
 
     // Captured event lines (not the failures) since the last call.
     std::vector<std::string> take_lines();
@@ -65,6 +67,7 @@ private:
     const sink m_sink;
     format m_format = format::plain;
     std::atomic<bool> m_had_failures{false};
+    std::atomic<bool> m_had_reports{false};
     std::mutex m_lock;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_failures;

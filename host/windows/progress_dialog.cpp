@@ -54,6 +54,10 @@ struct progress_dialog::job_run {
 
     void press_abort() {
         if (aborting.exchange(true)) return;
+        {
+            std::lock_guard guard(lock);
+            abort_pressed_after = positions.size();
+        }
         if (dialog) PostMessageW(dialog, message_aborting, 0, 0);
     }
 
@@ -117,6 +121,7 @@ struct progress_dialog::job_run {
     std::string title;
     std::string item;
     std::vector<uint32_t> positions;
+    std::optional<size_t> abort_pressed_after;
 };
 
 namespace {
@@ -245,7 +250,15 @@ bool progress_dialog::run_modeless(const threaded_process_callback::ptr& job, ui
 
 void progress_dialog::start(const std::shared_ptr<job_run>& run) {
     if (create_dialog(run->parent, *run)) m_loop.add_dialog(run->dialog);
-    if (run->shows_abort() && run->abort_after == 0) run->press_abort();
+    bool abort_now = run->abort_after == 0;
+    try {
+        std::lock_guard guard(m_lock);
+        abort_now = abort_now || m_abort_every_job;
+        m_running.push_back(run);
+    } catch (const std::bad_alloc&) {
+        // Short of memory the job still runs; only abort_every_job cannot reach it.
+    }
+    if (run->shows_abort() && abort_now) run->press_abort();
     m_failures.guarded("a job's start-up failed", [&] { run->job->on_init(run->dialog); });
     try {
         run->thread = std::thread([this, run] {
@@ -277,6 +290,8 @@ void progress_dialog::complete(const std::shared_ptr<job_run>& run) {
         std::lock_guard guard(m_lock);
         std::lock_guard run_guard(run->lock);
         m_last_positions = run->positions;
+        m_last_abort_pressed_after = run->abort_pressed_after;
+        std::erase(m_running, run);
     }
     m_failures.guarded("a job's completion failed", [&] { run->job->on_done(run->dialog, run->aborting); });
     if (run->dialog) {
@@ -285,6 +300,24 @@ void progress_dialog::complete(const std::shared_ptr<job_run>& run) {
     }
     run->job.release();
     m_loop.end_work();
+}
+
+std::optional<size_t> progress_dialog::abort_every_job() {
+    std::lock_guard guard(m_lock);
+    m_abort_every_job = true;
+    std::optional<size_t> pressed_after;
+    for (const auto& run : m_running) {
+        if (!run->shows_abort()) continue;
+        run->press_abort();
+        std::lock_guard run_guard(run->lock);
+        if (!pressed_after) pressed_after = run->abort_pressed_after;
+    }
+    return pressed_after;
+}
+
+std::optional<size_t> progress_dialog::last_abort_pressed_after() {
+    std::lock_guard guard(m_lock);
+    return m_last_abort_pressed_after;
 }
 
 std::vector<uint32_t> progress_dialog::last_progress_positions() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "sdk/threaded_process.h"
@@ -24,8 +25,14 @@ public:
     // (0: before the job runs; negative: never). Applies to jobs started afterwards, and only
     // to dialogs that show an abort button.
     void set_abort_after(int progress_steps) { m_abort_after = progress_steps; }
+    // Presses the abort button of every dialog that shows one, now and for the jobs started
+    // afterwards; from any thread. Answers, for a job under way, how many times it had set its
+    // progress when its Abort was pressed.
+    std::optional<size_t> abort_every_job();
     // Every position that the last finished job set, in order.
     std::vector<uint32_t> last_progress_positions();
+    // How many times the last finished job had set its progress when its Abort was pressed.
+    std::optional<size_t> last_abort_pressed_after();
     size_t jobs_started() const { return m_jobs_started; }
 
     // Control identifiers inside the dialog, for whoever drives it with window messages.
@@ -42,6 +49,9 @@ private:
     event_output& m_failures;
     std::atomic<int> m_abort_after{-1};
     std::atomic<size_t> m_jobs_started{0};
-    std::mutex m_lock;
+    std::mutex m_lock;  // guards what follows
+    bool m_abort_every_job = false;
+    std::vector<std::shared_ptr<job_run>> m_running;  // from start to completion
     std::vector<uint32_t> m_last_positions;
+    std::optional<size_t> m_last_abort_pressed_after;
 };

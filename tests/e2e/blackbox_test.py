@@ -43,9 +43,9 @@ class Host:
         """The arguments that probe.exe was started with, in start order."""
         return [line.split(" ", 1)[1] if " " in line else "" for line in probe_command_lines(self.log)]
 
-    def popups(self, *args):
+    def popups(self, *args, expect=0):
         """The texts of the popups that host.exe --json printed for this command."""
-        events = [json.loads(line) for line in self("--json", *args)]
+        events = [json.loads(line) for line in self("--json", *args, expect=expect)]
         return [e["text"] for e in events if e["type"] == "popup"]
 
     def exit_codes(self):
@@ -60,6 +60,9 @@ def quoted(*locations):
     """The %path_group% of these tracks (given as FOLDER/FILE under C:\\Music)."""
     return " ".join('"C:\\Music\\' + loc.replace("/", "\\") + '"' for loc in locations)
 
+
+# The exit status of a run whose component reported a problem.
+REPORTED = 3
 
 A, B, C = quoted("A/01.flac", "A/02.flac"), quoted("B/01.flac"), quoted("C/01.flac")
 
@@ -91,7 +94,7 @@ class BlackBox(unittest.TestCase):
     def test_a_failing_program_is_reported_once_per_album_and_the_tags_are_reloaded(self):
         host = Host("failure")
         host("prefs", "new", "label", "Checker", "path", host.probe("--exit", "3"), "wait", "on", "reload", "on")
-        events = host("run", "0", "--select", "artist IS artist")
+        events = host("run", "0", "--select", "artist IS artist", expect=REPORTED)
         command = f"probe.exe --log {windows_path(host.log)} --exit 3 {A}"
         # The popup comes first: the reload waits in the host's queue until the completion is over.
         self.assertEqual(events, [
@@ -115,7 +118,7 @@ class BlackBox(unittest.TestCase):
     def test_a_filter_that_matches_nothing_starts_no_program(self):
         host = Host("nothing")
         host("prefs", "new", "label", "Nobody", "path", host.probe(), "filter", "artist IS nobody")
-        self.assertEqual(host("run", "0"), ["popup: Velmarin: No input items.\\n"])
+        self.assertEqual(host("run", "0", expect=REPORTED), ["popup: Velmarin: No input items.\\n"])
         self.assertEqual(host.launches(), [])
 
     def test_a_service_edited_between_runs_runs_with_its_new_settings(self):
@@ -146,12 +149,12 @@ class BlackBox(unittest.TestCase):
         path = f"%program% --log {windows_path(host.log)} %path_group%"
         host("prefs", "new", "label", "Mixed", "path", path, "pattern", "%album%", "wait", "on")
         # One worker: it ends at B, the first album whose program cannot start.
-        self.assertEqual(host.popups("run", "0"), [failed("B") + "4 of 5 groups were not run.\n"])
+        self.assertEqual(host.popups("run", "0", expect=REPORTED), [failed("B") + "4 of 5 groups were not run.\n"])
         self.assertEqual(host.launches(), [f'--log {windows_path(host.log)} "C:\\Music\\A\\01.flac"'])
         # Two workers: each ends at one of B and C; D and E are never taken.
         os.remove(host.log)
         host("prefs", "select", "0", "threads", "up")
-        [text] = host.popups("run", "0")
+        [text] = host.popups("run", "0", expect=REPORTED)
         self.assertTrue(text.endswith("4 of 5 groups were not run.\n"), text)
         self.assertEqual(sorted(text[:-len("4 of 5 groups were not run.\n")].split("Failed")),
                          sorted(["", failed("B")[len("Failed"):], failed("C")[len("Failed"):]]))
@@ -168,7 +171,7 @@ class BlackBox(unittest.TestCase):
         command = "probe.exe --log " + windows_path(host.log) + " " + " ".join(
             f'"{folder}\\{n:03}.flac"' for n in range(300))
         self.assertGreater(len(command), 32766)
-        self.assertEqual(host.popups("run", "0"), [
+        self.assertEqual(host.popups("run", "0", expect=REPORTED), [
             f"Failed to execute service!\nCommandline: {command}\n"
             f"The command line is {len(command)} characters long; Windows takes at most 32766.\n"])
         self.assertEqual(host.launches(), [])

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The status of a command in which the component showed a message or printed a console line,
+// as every command of the test component that runs does.
+constexpr DWORD reported = 3;
+
 const std::string library_text =
     "location\tartist\ttitle\n"
     "file://C:\\Music\\A\\01.flac\tAlpha\tOne\n"
@@ -130,6 +134,7 @@ TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_wai
     struct case_t {
         std::vector<std::string> arguments;
         std::vector<std::string> out;
+        std::vector<std::string> err = {};
     };
     const case_t cases[] = {
         {{"run", "0"}, {"console: count: 1"}},
@@ -142,7 +147,8 @@ TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_wai
          {"popup: Test job: 1 steps\\n", "reload: 1: file://C:\\Music\\B\\02.flac"}},
         {{"run", "1", "--abort-after", "1"},
          {"popup: Test job: 1 steps, aborted\\n",
-          "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\B\\02.flac"}},
+          "reload: 2: file://C:\\Music\\A\\01.flac | file://C:\\Music\\B\\02.flac"},
+         {"host: Abort was pressed after 1 group"}},
         {{"run", "1", "--select", "artist HAS bet"},
          {"popup: Test job: 1 steps\\n", "reload: 1: file://C:\\Music\\B\\02.flac"}},
         {{"run", "1", "--tracks", "0,1,0", "--select", "artist IS alpha"},
@@ -151,9 +157,9 @@ TEST_F(host_command_line_test, run_executes_a_command_over_the_selection_and_wai
     for (const case_t& c : cases) {
         const host_run run = host(c.arguments);
         const std::string shown = testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.exit_code, 0u) << shown;
+        EXPECT_EQ(run.exit_code, reported) << shown;
         EXPECT_EQ(run.out, c.out) << shown;
-        EXPECT_TRUE(run.err.empty()) << shown;
+        EXPECT_EQ(run.err, c.err) << shown;
     }
 }
 
@@ -167,7 +173,7 @@ TEST_F(host_command_line_test, a_query_that_the_host_rejects_is_a_usage_error) {
 
 TEST_F(host_command_line_test, a_run_without_library_has_no_tracks) {
     const host_run run = host({"run", "1"}, false);
-    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.exit_code, reported);
     EXPECT_EQ(run.out, (std::vector<std::string>{"popup: Test job: 0 steps\\n", "reload: 0:"}));
 }
 
@@ -181,7 +187,7 @@ TEST_F(host_command_line_test, configuration_is_read_at_start_and_written_at_exi
 }
 
 TEST_F(host_command_line_test, a_configuration_that_cannot_be_saved_keeps_the_previous_file) {
-    ASSERT_EQ(host({"run", "0"}).exit_code, 0u);
+    ASSERT_EQ(host({"run", "0"}).exit_code, reported);
     const host_run run = host({"run", "2"});
     EXPECT_EQ(run.exit_code, 1u);
     ASSERT_EQ(run.err.size(), 1u);
@@ -230,7 +236,7 @@ TEST_F(host_command_line_test, with_json_every_line_printed_is_one_object) {
           R"("guid":"{5B1E2A14-7C3D-4E8F-910A-2B3C4D5E6F74}"})"},
          {}},
         {{"--json", "run", "1", "--tracks", "1"},
-         0,
+         reported,
          {R"({"type":"popup","title":"Test job","text":"1 steps\n","icon":"information"})",
           R"({"type":"reload","locations":["file://C:\\Music\\B\\02.flac"]})"},
          {}},
@@ -256,7 +262,7 @@ TEST_F(host_command_line_test, a_library_without_a_location_column_is_read_with_
     const std::string library = scratch.write("names.tsv", "artist\ttitle\nAlpha\tOne\n");
     const host_run run = run_host({"--profile", profile(), "--component", program_folder() + "hostrt_component.dll",
                                    "--library", library, "run", "1"});
-    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.exit_code, reported);
     EXPECT_EQ(run.out, (std::vector<std::string>{"popup: Test job: 1 steps\\n", "reload: 1: "}));
     EXPECT_EQ(run.err,
               std::vector<std::string>{"host: " + library +
@@ -276,7 +282,7 @@ TEST_F(host_command_line_test, messages_write_the_profile_with_the_separators_th
     scratch.write("profile\\config.bin", unknown_variable + stored_counter(3));
     const host_run run =
         run_host({"--profile", forward, "--component", program_folder() + "hostrt_component.dll", "run", "0"});
-    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.exit_code, reported);
     EXPECT_EQ(run.out, std::vector<std::string>{"console: count: 4"});
     ASSERT_EQ(run.err.size(), 1u);
     const std::string& line = run.err[0];

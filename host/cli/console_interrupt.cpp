@@ -1,0 +1,96 @@
+#include "console_interrupt.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <utility>
+
+#include "owned_handle.h"
+
+namespace {
+
+struct interrupt_state {
+    std::mutex lock;  // guards what follows; held while a response acts
+    bool installed = false;
+    unsigned count = 0;  // interrupts since the handler was installed
+    unsigned given = 0;  // of those, the ones that a response has had
+    bool interrupted = false;
+    console_interrupt_response::outcome counts_as = console_interrupt_response::outcome::interrupted;
+    std::function<void(unsigned)> action;
+    unsigned given_to_action = 0;
+    // Set once the command has ended; it lives as long as the process, since a handler's
+    // thread may still be waiting on it when the handler is removed.
+    owned_handle command_ended{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+interrupt_state& state() {
+    static interrupt_state shared;
+    return shared;
+}
+
+// An interrupt that comes while no response is set waits for the next one (a run interrupted
+// while the library loads is aborted as soon as it starts), or for the end of the command.
+void give_interrupts(interrupt_state& s) {
+    if (!s.action) return;
+    while (s.given < s.count) {
+        ++s.given;
+        if (s.counts_as == console_interrupt_response::outcome::interrupted) s.interrupted = true;
+        s.action(++s.given_to_action);
+    }
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    interrupt_state& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        if (!s.installed) return FALSE;
+        ++s.count;
+        give_interrupts(s);
+    }
+    if (event == CTRL_CLOSE_EVENT) WaitForSingleObject(s.command_ended.get(), INFINITE);
+    return TRUE;
+}
+
+}  // namespace
+
+console_interrupt::console_interrupt() {
+    interrupt_state& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        s.installed = true;
+    }
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+console_interrupt::~console_interrupt() {
+    interrupt_state& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        s.installed = false;
+        SetEvent(s.command_ended.get());
+    }
+    // Outside the lock: the system holds a lock of its own while a handler runs.
+    SetConsoleCtrlHandler(on_console_event, FALSE);
+}
+
+bool console_interrupt::interrupted() {
+    interrupt_state& s = state();
+    std::lock_guard guard(s.lock);
+    return s.interrupted || s.given < s.count;
+}
+
+console_interrupt_response::console_interrupt_response(outcome counts_as, std::function<void(unsigned)> action) {
+    interrupt_state& s = state();
+    std::lock_guard guard(s.lock);
+    s.counts_as = counts_as;
+    s.action = std::move(action);
+    s.given_to_action = 0;
+    give_interrupts(s);
+}
+
+console_interrupt_response::~console_interrupt_response() {
+    interrupt_state& s = state();
+    std::lock_guard guard(s.lock);
+    s.action = nullptr;
+}
