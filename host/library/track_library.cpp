@@ -49,6 +49,7 @@ struct parsed_library {
     std::vector<parsed_row> rows;
     track_key_index by_key;
     bool has_location_column = false;
+    std::vector<std::string> warnings;
 
     std::pair<std::string_view, uint32_t> row_key(size_t row) const { return {rows[row].location, rows[row].subsong}; }
 };
@@ -68,6 +69,7 @@ public:
         read_header(line);
         parsed_library out;
         out.has_location_column = std::find(m_roles.begin(), m_roles.end(), column_role::location) != m_roles.end();
+        out.warnings = std::move(m_warnings);
         while (next_line(line)) {
             if (line.empty()) continue;
             read_row(line, out);
@@ -77,6 +79,13 @@ public:
 
 private:
     enum class column_role { location, subsong, unreadable, field };
+
+    // Spreadsheets and hand-edited files leave blanks that nobody sees.
+    static std::string_view without_blanks(std::string_view text) {
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string_view::npos) return {};
+        return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    }
 
     [[noreturn]] void fail(const std::string& what) const {
         throw library_error(m_source + ": line " + std::to_string(m_line) + ": " + what);
@@ -108,8 +117,12 @@ private:
         size_t start = 0;
         for (;;) {
             const size_t tab = line.find('\t', start);
-            const std::string name = lower_ascii(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+            const std::string_view written = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+            const std::string name = lower_ascii(without_blanks(written));
             if (name.empty()) fail("a column has no name");
+            if (name.size() != written.size())
+                m_warnings.push_back(m_source + ": line 1: the column \"" + std::string(written) + "\" is read as \"" +
+                                     name + "\" (blanks around a column name do not count)");
             for (size_t i = 0; i < m_roles.size(); ++i)
                 if (m_names[i] == name) fail("the column \"" + name + "\" is named twice");
             m_names.push_back(name);
@@ -184,6 +197,7 @@ private:
     size_t m_pos = 0;
     size_t m_line = 0;
     std::vector<std::string> m_names;
+    std::vector<std::string> m_warnings;
     std::vector<column_role> m_roles;
     std::shared_ptr<const library_columns> m_columns;
 };
@@ -201,6 +215,7 @@ parsed_library parse_library_file(const std::string& path) {
 struct track_library::impl {
     std::vector<service_ptr_t<library_track>> tracks;
     bool has_location_column = false;
+    std::vector<std::string> warnings;
     std::string file;  // empty when loaded from text
     std::string text;  // the last text loaded with load_text
 
@@ -219,6 +234,7 @@ struct track_library::impl {
                 fb2k_service_new<library_track>(std::move(row.location), row.subsong, std::move(row.fields)));
         tracks = std::move(made);
         has_location_column = parsed.has_location_column;
+        warnings = std::move(parsed.warnings);
     }
 };
 
@@ -239,6 +255,8 @@ void track_library::load_text(std::string_view tsv) {
 }
 
 bool track_library::has_location_column() const { return m_impl->has_location_column; }
+
+const std::vector<std::string>& track_library::warnings() const { return m_impl->warnings; }
 
 size_t track_library::count() const { return m_impl->tracks.size(); }
 
