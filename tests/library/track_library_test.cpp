@@ -141,6 +141,48 @@ TEST(track_library, rows_become_tracks) {
     EXPECT_THROW(library.track(4), pfc::exception_invalid_params);
 }
 
+TEST(track_library, cells_that_repeat_the_row_above_or_begin_like_it_read_as_written) {
+    track_library library;
+    library.load_text(
+        "location\tsubsong\tgenre\talbum\n"
+        "file://C:\\x.cue\t1\tRock\tRock\n"
+        "file://C:\\x.cue\t2\tRock and Roll\tRock\n"
+        "file://C:\\x.cue\t3\tRock\t\n"
+        "file://C:\\x.cuf\t3\tRocx\tRock\n"
+        "file://C:\\x.cu\t3\tRoc\tRock\n");
+    const char* expected[] = {"file://C:\\x.cue|Rock|Rock", "file://C:\\x.cue|Rock and Roll|Rock",
+                              "file://C:\\x.cue|Rock|", "file://C:\\x.cuf|Rocx|Rock", "file://C:\\x.cu|Roc|Rock"};
+    ASSERT_EQ(library.count(), std::size(expected));
+    for (size_t row = 0; row < library.count(); ++row)
+        EXPECT_EQ(std::string(library.track(row)->get_path()) + format(library.track(row), "|%genre%|[%album%]"),
+                  expected[row])
+            << "row " << row;
+}
+
+// A file is read a few megabytes at a time: rows that a block boundary cuts, and a row longer
+// than a block, are read whole.
+TEST(track_library, a_large_file_is_read_row_by_row_across_its_blocks) {
+    temporary_file file("velmarin_large_library.tsv");
+    std::string text = "location\ttitle\n";
+    const size_t rows = 60000;
+    const std::string long_title(5 << 20, 'x');
+    for (size_t i = 0; i < rows; ++i)
+        text += "file://C:\\Music\\" + std::to_string(i) + ".flac\t" +
+                (i == rows / 2 ? long_title : "Title " + std::string(i % 97, '-') + std::to_string(i)) + "\n";
+    file.write(text);
+    track_library library;
+    library.load_file(file.path());
+    ASSERT_EQ(library.count(), rows);
+    size_t wrong = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        const std::string title = format(library.track(i), "%title%");
+        if (title != (i == rows / 2 ? long_title : "Title " + std::string(i % 97, '-') + std::to_string(i)) ||
+            std::string(library.track(i)->get_path()) != "file://C:\\Music\\" + std::to_string(i) + ".flac")
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST(track_library, a_handle_outlives_a_new_load) {
     track_library library;
     library.load_text("location\ttitle\nfile://a\tFirst\n");
