@@ -34,12 +34,10 @@ size_t library_columns::find(std::string_view lower_name) const {
     return npos;
 }
 
-library_track::library_track(track_store& store, std::string_view location, uint32_t subsong,
-                             const track_fields* fields)
-    : m_store(store),
-      m_location(location.data(), subsong),
-      m_display_start(static_cast<uint32_t>(display_path_of_location(location).data() - location.data())),
-      m_fields(fields) {}
+std::string_view track_fields::cell(size_t column) const { return stored_text(cells[column]); }
+
+library_track::library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields)
+    : m_store(store), m_location(location, subsong), m_fields(fields) {}
 
 int library_track::service_add_ref() noexcept { return m_store.add_ref(); }
 
@@ -59,6 +57,7 @@ std::optional<bool> library_track::format(const titleformat_script& script, titl
                                           pfc::string_base& out, titleformat_text_filter* filter) const {
     const track_fields& snapshot = fields();
     if (snapshot.unreadable) return std::nullopt;
-    const track_view view(snapshot, m_location.get_path() + m_display_start, m_location.get_subsong());
+    const track_view view(snapshot, display_path_of_location(stored_text(m_location.get_path())),
+                          m_location.get_subsong());
     return script.evaluate(&view, hook, out, filter);
 }

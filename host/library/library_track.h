@@ -23,20 +23,20 @@ struct library_columns {
     size_t find(std::string_view lower_name) const;
 };
 
-// One row's fields: a cell a column, each a zero-terminated text in the store (rows of one album
-// point to the same cell where theirs are equal).
+// One row's fields: a cell a column, each a text of the store (rows of one album point to the
+// same cell where theirs are equal).
 struct track_fields {
     const library_columns* columns = nullptr;
     const char* const* cells = nullptr;  // one a column
     bool unreadable = false;             // the track's info cannot be formatted
 
-    std::string_view cell(size_t column) const { return cells[column]; }
+    std::string_view cell(size_t column) const;
 };
 
 class library_track final : public metadb_handle {
 public:
-    // location (zero-terminated) and fields stay in store as long as the track.
-    library_track(track_store& store, std::string_view location, uint32_t subsong, const track_fields* fields);
+    // location (a text of the store) and fields stay in store as long as the track.
+    library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields);
     library_track(const library_track&) = delete;
     library_track& operator=(const library_track&) = delete;
 
@@ -71,6 +71,5 @@ private:
 
     track_store& m_store;
     location m_location;
-    uint32_t m_display_start;  // where the display path begins in the location
     std::atomic<const track_fields*> m_fields;
 };

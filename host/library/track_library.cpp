@@ -75,7 +75,7 @@ struct parsed_library {
 
     std::pair<std::string_view, uint32_t> row_key(size_t row) const {
         const library_track& track = store->track(row);
-        return {track.get_path(), track.get_subsong_index()};
+        return {stored_text(track.get_path()), track.get_subsong_index()};
     }
 };
 
@@ -232,7 +232,7 @@ private:
     // A cell equal to the one above it is not kept again: the rows of one album repeat most of
     // theirs.
     const char* kept_text(std::string_view cell, std::string_view& previous) {
-        if (cell.empty()) return "";
+        if (cell.empty()) return empty_stored_text;
         if (!same_text(cell, previous)) previous = std::string_view(m_out.store->copy_text(cell), cell.size());
         return previous.data();
     }
@@ -287,8 +287,7 @@ private:
             }
         }
         const size_t row = store.count();
-        store.add_track(std::string_view(kept_text(location, m_previous_location), location.size()), subsong,
-                        &fields);
+        store.add_track(kept_text(location, m_previous_location), subsong, &fields);
         m_lines.push_back(static_cast<uint32_t>(m_line));
         if (!location.empty()) {
             const auto earlier =
@@ -393,7 +392,7 @@ void track_library::reload(metadb_handle_list_cref tracks) {
     for (const auto& handle : tracks) {
         auto* track = dynamic_cast<library_track*>(handle.get_ptr());
         if (!track || !*track->get_path()) continue;
-        const auto found = fresh.by_key.find(track->get_path(), track->get_subsong_index(),
+        const auto found = fresh.by_key.find(stored_text(track->get_path()), track->get_subsong_index(),
                                              [&](size_t row) { return fresh.row_key(row); });
         if (found) track->set_fields(track->store().copy_fields(fresh.store->track(*found).fields(), fresh.columns));
     }

@@ -1,5 +1,6 @@
 #include "track_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -9,7 +10,17 @@ namespace {
 // unused part does not count.
 constexpr size_t block_size = size_t{1} << 20;
 
+constexpr char empty_with_length[] = {0, 0};
+constexpr unsigned char long_length = 255;
+
 }  // namespace
+
+const char* const empty_stored_text = empty_with_length + 1;
+
+std::string_view stored_text(const char* text) {
+    const auto length = static_cast<unsigned char>(text[-1]);
+    return {text, length != long_length ? length : long_length + std::strlen(text + long_length)};
+}
 
 track_store::reference track_store::make() { return reference(new track_store()); }
 
@@ -19,7 +30,7 @@ int track_store::release() noexcept {
     return left;
 }
 
-library_track& track_store::add_track(std::string_view location, uint32_t subsong, const track_fields* fields) {
+library_track& track_store::add_track(const char* location, uint32_t subsong, const track_fields* fields) {
     return m_tracks.emplace_back(*this, location, subsong, fields);
 }
 
@@ -43,8 +54,9 @@ void* track_store::allocate(size_t bytes, size_t alignment) {
 }
 
 const char* track_store::copy_text(std::string_view text) {
-    if (text.empty()) return "";
-    auto* at = static_cast<char*>(allocate(text.size() + 1, 1));
+    if (text.empty()) return empty_stored_text;
+    auto* at = static_cast<char*>(allocate(text.size() + 2, 1)) + 1;
+    at[-1] = static_cast<char>(std::min<size_t>(text.size(), long_length));
     std::memcpy(at, text.data(), text.size());
     at[text.size()] = '\0';
     return at;

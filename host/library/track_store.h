@@ -14,6 +14,12 @@
 
 #include "library_track.h"
 
+// A text of the store (or the empty text) with its length. The byte before a stored text holds
+// its length, 255 for a length of 255 or more: Wine's strlen reads a byte at a time, and fields
+// are read at every formatting.
+std::string_view stored_text(const char* text);
+extern const char* const empty_stored_text;
+
 class track_store {
 public:
     track_store(const track_store&) = delete;
@@ -47,11 +53,11 @@ public:
     int release() noexcept;
 
     // While loading, on one thread.
-    library_track& add_track(std::string_view location, uint32_t subsong, const track_fields* fields);  // zero-terminated
+    library_track& add_track(const char* location, uint32_t subsong, const track_fields* fields);
     size_t count() const { return m_tracks.size(); }
     library_track& track(size_t row) { return m_tracks[row]; }
 
-    // A zero-terminated copy of text in the store.
+    // A zero-terminated copy of text in the store, which stored_text reads back.
     const char* copy_text(std::string_view text);
     // A record of cell_count cells, to be filled before a track points to it.
     track_fields& new_fields(const library_columns& columns, size_t cell_count, const char**& cells);

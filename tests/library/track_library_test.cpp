@@ -159,6 +159,19 @@ TEST(track_library, cells_that_repeat_the_row_above_or_begin_like_it_read_as_wri
             << "row " << row;
 }
 
+TEST(track_library, cells_of_every_length_read_back_whole) {
+    const size_t lengths[] = {1, 2, 254, 255, 256, 1000, 70000};
+    std::string text = "location\ttitle\n";
+    for (size_t length : lengths) text += "file://" + std::string(length, 'p') + "\t" + std::string(length, 't') + "\n";
+    track_library library;
+    library.load_text(text);
+    ASSERT_EQ(library.count(), std::size(lengths));
+    for (size_t row = 0; row < library.count(); ++row) {
+        EXPECT_EQ(format(library.track(row), "%title%").size(), lengths[row]);
+        EXPECT_EQ(format(library.track(row), "%path%"), std::string(lengths[row], 'p'));
+    }
+}
+
 // A file is read a few megabytes at a time: rows that a block boundary cuts, and a row longer
 // than a block, are read whole.
 TEST(track_library, a_large_file_is_read_row_by_row_across_its_blocks) {
