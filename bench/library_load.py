@@ -9,13 +9,14 @@ Each round runs, for every size and in an order reversed every other round: the 
 (python3, `for line in f: line.split('\\t')`), `host.exe info` with the library and
 `host.exe info` without one. The load is the difference of the two host.exe runs of the
 round (Wine's start and the component's loading are in both); every figure is the median
-over the rounds.
+over the rounds. The prefix's wineserver is kept running from the first run to the last.
 """
 import argparse
 import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 SIZES = (10000, 100000, 1000000)
@@ -23,11 +24,15 @@ SPLIT = "import sys\nfor line in open(sys.argv[1], encoding='utf-8'): line.split
 
 
 def seconds(command, cwd=None):
-    start = time.perf_counter()
-    done = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
-    if done.returncode != 0:
-        sys.exit(f"failed ({done.returncode}): {' '.join(command)}\n{done.stderr.decode(errors='replace')}")
-    return time.perf_counter() - start
+    # A file, not a pipe: a wineserver that the run starts would hold a pipe open.
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        status = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=errors, check=False).returncode
+        elapsed = time.perf_counter() - start
+        if status != 0:
+            errors.seek(0)
+            sys.exit(f"failed ({status}): {' '.join(command)}\n{errors.read().decode(errors='replace')}")
+    return elapsed
 
 
 def milliseconds(value):
@@ -42,6 +47,10 @@ def main():
     build = os.path.abspath(options.build)
     wine_run, bin_folder = os.path.join(build, "wine-run"), os.path.join(build, "bin")
     seconds([wine_run, "./bench_quillet.exe", "libraries"], cwd=bin_folder)
+    # A wineserver that stays between the runs, as one does while a user works: without it
+    # every start would start one too, two or three seconds that have nothing to do with the load.
+    subprocess.run(["wineserver", "-p"], env=dict(os.environ, WINEPREFIX=os.path.join(build, "wineprefix")),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)  # 2: one runs already
     folder = os.path.join(bin_folder, "bench_host", "million")
     profile = "Z:" + os.path.join(folder, "load-profile").replace("/", "\\")
 
