@@ -52,6 +52,8 @@ TEST(track_library, malformed_text_is_refused_with_the_line) {
         {"location\tartist\nfile://a\tA\nfile://b\tB\xC3\x28\n", "library text: line 3: text is not valid UTF-8"},
         {"location\t\tartist\n", "library text: line 1: a column has no name"},
         {"location\tArtist\tARTIST\n", "library text: line 1: the column \"artist\" is named twice"},
+        {"location\t Location \n", "library text: line 1: the column \"location\" is named twice"},
+        {"location\t  \tartist\n", "library text: line 1: a column has no name"},
         {"location\tsubsong\nfile://a\tone\n", "library text: line 2: the subsong \"one\" is not a whole number"},
         {"location\tunreadable\nfile://a\t-1\n", "library text: line 2: the unreadable \"-1\" is not a whole number"},
         {"location\tsubsong\nfile://a\t1\nfile://a\t2\r\nfile://a\t1\n",
@@ -139,6 +141,20 @@ TEST(track_library, rows_become_tracks) {
     EXPECT_EQ(format(library.track(2), "%title%|[%path%]"), "Nowhere|");
     EXPECT_EQ(format(library.track(3), "%title%"), "<unreadable>");
     EXPECT_THROW(library.track(4), pfc::exception_invalid_params);
+}
+
+TEST(track_library, blanks_around_a_column_name_are_dropped_with_a_warning_each) {
+    track_library library;
+    library.load_text("location \t Title\tgenre\nfile://a\tOne\tjazz\n");
+    EXPECT_EQ(format(library.track(0), "%title%|%genre%|%path%"), "One|jazz|a");
+    EXPECT_EQ(library.warnings(),
+              (std::vector<std::string>{
+                  "library text: line 1: the column \"location \" is read as \"location\" (blanks around a column "
+                  "name do not count)",
+                  "library text: line 1: the column \" Title\" is read as \"title\" (blanks around a column name do "
+                  "not count)"}));
+    library.load_text("location\ttitle\nfile://a\tOne\n");
+    EXPECT_TRUE(library.warnings().empty());
 }
 
 TEST(track_library, cells_that_repeat_the_row_above_or_begin_like_it_read_as_written) {
