@@ -1,4 +1,4 @@
-// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [million-request] [--rounds N] [--verbose]
+// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [million-request] [libraries] [--rounds N]
 // [--verbose] Runs the named benchmarks (all when none is named) in the in-process host and prints one Markdown table
 // per benchmark. Only ratios measured in the same run mean anything here.
 #include <cstdio>
@@ -25,12 +25,13 @@ constexpr benchmark all_benchmarks[] = {
 constexpr benchmark selectable_benchmarks[] = {
     {"million", bench_million_tracks},
     {"million-request", bench_million_track_request},
+    {"libraries", write_million_track_libraries},
 };
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [million-request] [--rounds "
-                 "N] [--verbose]\n");
+                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [million-request] [libraries] "
+                 "[--rounds N] [--verbose]\n");
     return 2;
 }
 

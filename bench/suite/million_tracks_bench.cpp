@@ -1,8 +1,12 @@
 // "Select all, run a service" on libraries of 10,000 to 1,000,000 tracks whose filter leaves one
 // album in a hundred: through host.exe (its library load, the run, the peak memory of each) and
 // in process (the request against formatting every track twice, the least it must do).
+#include <windows.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "allocation_counter.h"
 #include "benchmarks.h"
@@ -17,6 +21,7 @@
 #include "result_table.h"
 #include "runner/start_group_run.h"
 #include "stopwatch.h"
+#include "threads/for_each_block.h"
 #include "test_host.h"
 #include "track_library.h"
 
@@ -66,7 +71,7 @@ void through_host(const bench_settings& settings, const std::wstring& folder) {
     result_table table("Million tracks through host.exe: select all, run a service that keeps one album in a hundred",
                        "scripts/bench.sh million",
                        {"tracks", "start-up (library load)", "run", "run less start-up", "start-up peak", "run peak",
-                        "start-up bytes/track", "request bytes/track", "goal", "met"});
+                        "start-up bytes/track", "request bytes/track", "run peak bytes/track", "goal", "met"});
     const size_t last = std::size(library_sizes) - 1;
     for (size_t i = 0; i < std::size(library_sizes); ++i) {
         const size_t count = library_sizes[i];
@@ -81,12 +86,13 @@ void through_host(const bench_settings& settings, const std::wstring& folder) {
                        format_milliseconds(median(whole_run[i].seconds)), format_milliseconds(median(request)),
                        mib(start_up[i].peak_private), mib(whole_run[i].peak_private),
                        per_track(start_up[i].peak_private, count), per_track(request_peak, count),
-                       i == last ? "peak <= 1024 MiB" : "-",
-                       i == last ? (whole_run[i].peak_private <= (uint64_t{1} << 30) ? "yes" : "NO") : "-"});
+                       per_track(whole_run[i].peak_private, count), i == last ? "run peak <= 300 bytes/track" : "-",
+                       i == last ? (whole_run[i].peak_private <= 300 * uint64_t{count} ? "yes" : "NO") : "-"});
     }
     table.add_note(
-        "Peak: the process's committed private memory at its highest (sampled every 20 ms while it runs). "
-        "Request bytes/track: run peak less start-up peak, per track. The service's command line is empty, so the "
+        "Peak: the process's committed private memory at its highest (sampled every 20 ms while it runs); start-up "
+        "is host.exe info, run is host.exe run 0. Request bytes/track: run peak less start-up peak, per track; run "
+        "peak bytes/track: the library and what the run adds, per track. The service's command line is empty, so the "
         "job ends at once after the request: what is measured is the library load and the request.");
     size_t failures = 0;
     for (size_t i = 0; i < std::size(library_sizes); ++i) failures += whole_run[i].failures + start_up[i].failures;
@@ -120,18 +126,41 @@ void through_host(const bench_settings& settings, const std::wstring& folder) {
     growth.print();
 }
 
-// Each track's sort key and grouping value formatted once, one track after another: no sort,
-// no groups, no threads.
+// Each track's sort key and grouping value formatted once, blocks of tracks shared out to
+// thread_count threads (one: the calling thread alone): no sort, no groups.
 size_t format_twice(metadb_handle_list_cref tracks, const titleformat_object::ptr& sort_script,
-                    const titleformat_object::ptr& grouping_script) {
-    pfc::string8 text;
-    size_t bytes = 0;
-    for (const metadb_handle_ptr& track : tracks) {
-        if (track->format_title(nullptr, text, sort_script, nullptr)) bytes += text.get_length();
-        if (track->format_title(nullptr, text, grouping_script, nullptr)) bytes += text.get_length();
-    }
+                    const titleformat_object::ptr& grouping_script, size_t thread_count) {
+    constexpr size_t block_size = 64;
+    std::atomic<size_t> bytes{0};
+    for_each_block(block_count_of(tracks.get_count(), block_size), thread_count, [&](size_t) {
+        return [&, text = pfc::string8()](size_t block) mutable {
+            size_t formatted = 0;
+            const size_t end = std::min((block + 1) * block_size, tracks.get_count());
+            for (size_t i = block * block_size; i < end; ++i) {
+                if (tracks[i]->format_title(nullptr, text, sort_script, nullptr)) formatted += text.get_length();
+                if (tracks[i]->format_title(nullptr, text, grouping_script, nullptr)) formatted += text.get_length();
+            }
+            bytes += formatted;
+        };
+    });
     return bytes;
 }
+
+// The process on its first processor while it lives, then on all it had.
+class one_processor_scope {
+public:
+    one_processor_scope() {
+        DWORD_PTR system = 0;
+        GetProcessAffinityMask(GetCurrentProcess(), &m_mask, &system);
+        SetProcessAffinityMask(GetCurrentProcess(), m_mask & ~(m_mask - 1));
+    }
+    ~one_processor_scope() { SetProcessAffinityMask(GetCurrentProcess(), m_mask); }
+    one_processor_scope(const one_processor_scope&) = delete;
+    one_processor_scope& operator=(const one_processor_scope&) = delete;
+
+private:
+    DWORD_PTR m_mask = 0;
+};
 
 double timed_request(metadb_handle_list_cref selection, bool& started_a_job) {
     const size_t jobs_before = test_host::jobs_started();
@@ -164,26 +193,42 @@ void in_process(const bench_settings& settings, const std::wstring& folder) {
     compiler->compile(sort_script, sort_pattern);
     compiler->compile(grouping_script, default_grouping);
 
+    // Both sides of a ratio on the same processors: one, then every one the process has.
+    struct processors {
+        const char* name;
+        bool one;
+        double goal;
+    };
+    constexpr processors settings_of_processors[] = {{"1 processor", true, 2.0}, {"every processor", false, 1.5}};
+    const size_t every_processor = usable_processor_count();
     interleaved_rounds rounds;
     bool every_request_started_a_job = true;
     volatile size_t sink = 0;
     for (const metadb_handle_list_t& selection : selections) {
-        const std::string n = std::to_string(selection.get_count());
-        rounds.add("request " + n, [&] { return timed_request(selection, every_request_started_a_job); });
-        rounds.add("format twice " + n, [&] {
-            stopwatch clock;
-            sink = sink + format_twice(selection, sort_script, grouping_script);
-            return clock.seconds();
-        });
+        for (const processors& on : settings_of_processors) {
+            const std::string n = std::to_string(selection.get_count()) + " " + on.name;
+            rounds.add("request " + n, [&, on] {
+                std::optional<one_processor_scope> one;
+                if (on.one) one.emplace();
+                return timed_request(selection, every_request_started_a_job);
+            });
+            rounds.add("format twice " + n, [&, on] {
+                std::optional<one_processor_scope> one;
+                if (on.one) one.emplace();
+                stopwatch clock;
+                sink = sink + format_twice(selection, sort_script, grouping_script, on.one ? 1 : every_processor);
+                return clock.seconds();
+            });
+        }
     }
-    rounds.run(settings.rounds_or(2), settings.verbose, false);
+    rounds.run(settings.rounds_or(3), settings.verbose, false);
 
-    result_table table(
-        "Million tracks in process: the request against formatting every track twice", "scripts/bench.sh million",
-        {"tracks", "request", "format twice", "ratio", "rounds' ratios", "goal", "met", "request bytes/track"});
+    result_table table("Million tracks in process: the request against formatting every track twice",
+                       "scripts/bench.sh million-request",
+                       {"tracks", "processors", "request", "format twice", "ratio", "rounds' ratios", "goal", "met",
+                        "request bytes/track"});
     for (const metadb_handle_list_t& selection : selections) {
         const size_t count = selection.get_count();
-        const std::string n = std::to_string(count);
         int64_t peak = 0;
         {
             peak_allocation_scope memory;
@@ -192,16 +237,24 @@ void in_process(const bench_settings& settings, const std::wstring& folder) {
         }
         test_host::wait_idle();
         test_host::take_events();
-        const double ratio = rounds.median_ratio("request " + n, "format twice " + n);
-        table.add_row({n, format_milliseconds(rounds.median_seconds("request " + n)),
-                       format_milliseconds(rounds.median_seconds("format twice " + n)), format_ratio(ratio),
-                       format_range(rounds.ratios("request " + n, "format twice " + n)), "<= 2.00x",
-                       every_request_started_a_job ? format_goal(ratio, 2) : "NO (no job)",
-                       format_count(double(peak) / double(count), 0)});
+        for (const processors& on : settings_of_processors) {
+            const std::string n = std::to_string(count) + " " + on.name;
+            const double ratio = rounds.median_ratio("request " + n, "format twice " + n);
+            table.add_row({std::to_string(count), on.one ? "1" : std::to_string(every_processor),
+                           format_milliseconds(rounds.median_seconds("request " + n)),
+                           format_milliseconds(rounds.median_seconds("format twice " + n)), format_ratio(ratio),
+                           format_range(rounds.ratios("request " + n, "format twice " + n)),
+                           "<= " + format_ratio(on.goal),
+                           every_request_started_a_job ? format_goal(ratio, on.goal) : "NO (no job)",
+                           on.one ? format_count(double(peak) / double(count), 0) : "-"});
+        }
     }
     table.add_note(
         "Format twice: each track's sort key (the grouping pattern and |%path_sort%) and grouping value formatted "
-        "once, on one thread, into one reused text. The request formats the keys on every processor.");
+        "once, blocks of 64 tracks shared out to as many threads as the request's sort uses, each into a reused "
+        "text. Each row's two sides ran on the same processors (1: the process's affinity set to one processor "
+        "while each is measured), in alternating rounds; the ratio is the median of the rounds' ratios. Request "
+        "bytes/track: the request's peak allocation (all processors) over the tracks.");
     table.print();
     cfg_service_properties_list.remove_all();
 }
@@ -226,3 +279,7 @@ void bench_million_tracks(const bench_settings& settings) {
 }
 
 void bench_million_track_request(const bench_settings& settings) { in_process(settings, written_libraries()); }
+
+void write_million_track_libraries(const bench_settings&) {
+    std::printf("%s\n", pfc::utf8_from_utf16(written_libraries()).c_str());
+}

@@ -44,6 +44,7 @@ host_session::host_session(const host_options& options, bool may_change_configur
     if (options.library_file) {
         const std::string library_file = pfc::utf8_from_utf16(*options.library_file);
         library().load_file(library_file);
+        for (const std::string& warning : library().warnings()) m_runtime->output().warning(warning);
         if (!library().has_location_column())
             m_runtime->output().warning(library_file +
                                         " has no \"location\" column: none of its tracks has a file to run on");

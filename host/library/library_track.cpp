@@ -1,6 +1,7 @@
 #include "library_track.h"
 
 #include "local_filesystem.h"
+#include "track_store.h"
 
 namespace {
 
@@ -33,15 +34,18 @@ size_t library_columns::find(std::string_view lower_name) const {
     return npos;
 }
 
-std::string_view track_fields::cell(size_t column) const {
-    const uint32_t start = column == 0 ? 0 : ends[column - 1];
-    return std::string_view(text).substr(start, ends[column] - start);
-}
+std::string_view track_fields::cell(size_t column) const { return stored_text(cells[column]); }
 
-library_track::library_track(std::string location, uint32_t subsong, std::shared_ptr<const track_fields> fields)
-    : m_location(std::move(location), subsong),
-      m_display_path(display_path_of_location(m_location.path())),
-      m_fields(std::move(fields)) {}
+library_track::library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields)
+    : m_store(store), m_location(location, subsong), m_fields(fields) {}
+
+int library_track::service_add_ref() noexcept { return m_store.add_ref(); }
+
+int library_track::service_release() noexcept { return m_store.release(); }
+
+bool library_track::service_query(service_ptr_t<service_base>& out, const GUID& guid) {
+    return service_query_chain<service_interface>(as_service_base<library_track>(this), out, guid);
+}
 
 bool library_track::format_title(titleformat_hook* hook, pfc::string_base& out, const titleformat_object::ptr& script,
                                  titleformat_text_filter* filter) {
@@ -51,8 +55,9 @@ bool library_track::format_title(titleformat_hook* hook, pfc::string_base& out, 
 
 std::optional<bool> library_track::format(const titleformat_script& script, titleformat_hook* hook,
                                           pfc::string_base& out, titleformat_text_filter* filter) const {
-    const auto snapshot = fields();
-    if (snapshot->unreadable) return std::nullopt;
-    const track_view view(*snapshot, m_display_path, m_location.get_subsong());
+    const track_fields& snapshot = fields();
+    if (snapshot.unreadable) return std::nullopt;
+    const track_view view(snapshot, display_path_of_location(stored_text(m_location.get_path())),
+                          m_location.get_subsong());
     return script.evaluate(&view, hook, out, filter);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // One track of the host's library, the handle that the component holds. Its location is fixed
 // for life; its fields are an immutable snapshot that a reload swaps while other threads are
-// formatting the track.
+// formatting the track. Tracks live in a track_store with the text they point into, and a
+// handle holds the whole store: a million tracks cost no allocation and no counter each.
 #include <atomic>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 
 #include "sdk/metadb_handle.h"
 #include "titleformat_script.h"
+
+class track_store;
 
 // The field columns of one library file, by lower-case name.
 struct library_columns {
@@ -20,19 +23,26 @@ struct library_columns {
     size_t find(std::string_view lower_name) const;
 };
 
-// One row's fields: its cells one after another in one text.
+// One row's fields: a cell a column, each a text of the store (rows of one album point to the
+// same cell where theirs are equal).
 struct track_fields {
-    std::shared_ptr<const library_columns> columns;
-    std::string text;
-    std::vector<uint32_t> ends;  // where each column's cell ends in text
-    bool unreadable = false;     // the track's info cannot be formatted
+    const library_columns* columns = nullptr;
+    const char* const* cells = nullptr;  // one a column
+    bool unreadable = false;             // the track's info cannot be formatted
 
     std::string_view cell(size_t column) const;
 };
 
-class library_track : public metadb_handle {
+class library_track final : public metadb_handle {
 public:
-    library_track(std::string location, uint32_t subsong, std::shared_ptr<const track_fields> fields);
+    // location (a text of the store) and fields stay in store as long as the track.
+    library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields);
+    library_track(const library_track&) = delete;
+    library_track& operator=(const library_track&) = delete;
+
+    int service_add_ref() noexcept override;
+    int service_release() noexcept override;
+    bool service_query(service_ptr_t<service_base>& out, const GUID& guid) override;
 
     const playable_location& get_location() const override { return m_location; }
     bool format_title(titleformat_hook* hook, pfc::string_base& out, const titleformat_object::ptr& script,
@@ -42,23 +52,24 @@ public:
     std::optional<bool> format(const titleformat_script& script, titleformat_hook* hook, pfc::string_base& out,
                                titleformat_text_filter* filter) const;
 
-    std::shared_ptr<const track_fields> fields() const { return m_fields.load(); }
-    void set_fields(std::shared_ptr<const track_fields> fields) { m_fields.store(std::move(fields)); }
+    const track_fields& fields() const { return *m_fields.load(std::memory_order_acquire); }
+    // fields must stay as long as the track's store.
+    void set_fields(const track_fields& fields) { m_fields.store(&fields, std::memory_order_release); }
+    track_store& store() const { return m_store; }
 
 private:
     class location final : public playable_location {
     public:
-        location(std::string path, uint32_t subsong) : m_path(std::move(path)), m_subsong(subsong) {}
-        const char* get_path() const override { return m_path.c_str(); }
+        location(const char* path, uint32_t subsong) : m_path(path), m_subsong(subsong) {}
+        const char* get_path() const override { return m_path; }
         uint32_t get_subsong() const override { return m_subsong; }
-        std::string_view path() const { return m_path; }
 
     private:
-        std::string m_path;
+        const char* m_path;
         uint32_t m_subsong;
     };
 
+    track_store& m_store;
     location m_location;
-    std::string_view m_display_path;  // inside the location's path
-    std::atomic<std::shared_ptr<const track_fields>> m_fields;
+    std::atomic<const track_fields*> m_fields;
 };

@@ -1,10 +1,37 @@
 #include "track_key_index.h"
 
-uint64_t track_key_index::hash(std::string_view location, uint32_t subsong) {
-    // FNV-1a over the location's bytes, then the subsong's.
-    uint64_t value = 14695981039346656037ull;
-    auto add_byte = [&](unsigned char byte) { value = (value ^ byte) * 1099511628211ull; };
-    for (char c : location) add_byte(static_cast<unsigned char>(c));
-    for (int shift = 0; shift < 32; shift += 8) add_byte(static_cast<unsigned char>(subsong >> shift));
-    return value;
+#include <cstring>
+
+uint32_t track_key_index::hash(std::string_view location, uint32_t subsong) {
+    // Eight bytes a step: locations are long, and every row of a load is hashed.
+    constexpr uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t value = (location.size() + uint64_t{subsong} * multiplier) ^ 0x243F6A8885A308D3ull;
+    const auto mix = [&](uint64_t word) {
+        value = (value ^ word) * multiplier;
+        value ^= value >> 29;
+    };
+    size_t i = 0;
+    for (; i + 8 <= location.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, location.data() + i, 8);
+        mix(word);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, location.data() + i, location.size() - i);
+    mix(tail);
+    mix(subsong);
+    return static_cast<uint32_t>(value ^ (value >> 32));
+}
+
+void track_key_index::grow() {
+    std::vector<slot> old(m_slots.empty() ? 1024 : 2 * m_slots.size());
+    old.swap(m_slots);
+    m_shift = 32;
+    for (size_t size = m_slots.size(); size > 1; size /= 2) --m_shift;
+    for (const slot& moved : old) {
+        if (moved.row_after == 0) continue;
+        size_t at = start_of(moved.hash);
+        while (m_slots[at].row_after != 0) at = next(at);
+        m_slots[at] = moved;
+    }
 }

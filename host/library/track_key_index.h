@@ -1,33 +1,58 @@
 #pragma once
-// A library's rows by location and subsong. It holds only a hash and the row number of each:
-// the rows keep the locations, which a million keys of their own would hold again (150 MB).
-// row_key(row) answers a row's location and subsong, for telling apart rows whose hashes meet.
+// A library's rows by location and subsong. It holds only a hash and the row number of each, in
+// one open table: the rows keep the locations, which a million keys of their own would hold
+// again. row_key(row) answers a row's location and subsong, for telling apart rows whose
+// hashes meet.
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class track_key_index {
 public:
     // The row that has this location and subsong already, with nothing added; nullopt once added.
     template <typename RowKey>
     std::optional<size_t> add(std::string_view location, uint32_t subsong, size_t row, const RowKey& row_key) {
-        if (const std::optional<size_t> earlier = find(location, subsong, row_key)) return earlier;
-        m_rows.emplace(hash(location, subsong), row);
-        return std::nullopt;
+        if (4 * (m_count + 1) > 3 * m_slots.size()) grow();
+        const uint32_t key_hash = hash(location, subsong);
+        for (size_t at = start_of(key_hash);; at = next(at)) {
+            slot& here = m_slots[at];
+            if (here.row_after == 0) {
+                here = {key_hash, static_cast<uint32_t>(row + 1)};
+                ++m_count;
+                return std::nullopt;
+            }
+            if (here.hash == key_hash && row_key(here.row_after - 1) == std::pair{location, subsong})
+                return here.row_after - 1;
+        }
     }
 
     template <typename RowKey>
     std::optional<size_t> find(std::string_view location, uint32_t subsong, const RowKey& row_key) const {
-        const auto [first, last] = m_rows.equal_range(hash(location, subsong));
-        for (auto at = first; at != last; ++at)
-            if (row_key(at->second) == std::pair{location, subsong}) return at->second;
-        return std::nullopt;
+        if (m_slots.empty()) return std::nullopt;
+        const uint32_t key_hash = hash(location, subsong);
+        for (size_t at = start_of(key_hash);; at = next(at)) {
+            const slot& here = m_slots[at];
+            if (here.row_after == 0) return std::nullopt;
+            if (here.hash == key_hash && row_key(here.row_after - 1) == std::pair{location, subsong})
+                return here.row_after - 1;
+        }
     }
 
 private:
-    static uint64_t hash(std::string_view location, uint32_t subsong);
+    struct slot {
+        uint32_t hash = 0;
+        uint32_t row_after = 0;  // the row plus one; 0: free
+    };
 
-    std::unordered_multimap<uint64_t, size_t> m_rows;
+    static uint32_t hash(std::string_view location, uint32_t subsong);
+    // Fibonacci hashing: the slot depends on every bit of the hash.
+    size_t start_of(uint32_t key_hash) const { return (key_hash * 0x9E3779B1u) >> m_shift; }
+    size_t next(size_t at) const { return (at + 1) & (m_slots.size() - 1); }
+    void grow();
+
+    std::vector<slot> m_slots;  // a power of two in size, at most three quarters in use
+    size_t m_count = 0;
+    unsigned m_shift = 32;  // 32 less the bits of a slot number
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "file_messages.h"
@@ -12,67 +13,100 @@
 #include "pfc/string_convert.h"
 #include "text_case.h"
 #include "track_key_index.h"
+#include "track_store.h"
 
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr const char* text_source_name = "library text";
 
-std::string read_whole_file(const std::string& path) {
-    const auto wide_path = pfc::utf16_from_utf8_strict(path);
-    if (!wide_path) throw library_error(path + ": the file name is not valid UTF-8");
-    const owned_handle file(CreateFileW(wide_path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw library_error(file_problem(*wide_path, GetLastError()));
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x40000000)
-        throw library_error(path + ": the file cannot be read");
-    std::string text(static_cast<size_t>(size.QuadPart), '\0');
-    size_t done = 0;
-    while (done < text.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), text.data() + done, DWORD(text.size() - done), &got, nullptr) || got == 0)
-            throw library_error(path + ": the file cannot be read");
-        done += got;
+// A library file a block at a time, handed over in whole lines: a million tracks' text never
+// stands in memory beside the tracks made of it.
+class library_file {
+public:
+    explicit library_file(const std::string& path) : m_path(path) {
+        const auto wide_path = pfc::utf16_from_utf8_strict(path);
+        if (!wide_path) throw library_error(path + ": the file name is not valid UTF-8");
+        m_file.reset(CreateFileW(wide_path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!m_file) throw library_error(file_problem(*wide_path, GetLastError()));
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(m_file.get(), &size) || size.QuadPart > 0x40000000) fail();
     }
-    return text;
-}
 
-struct parsed_row {
-    size_t line = 0;  // in the library text, from 1
-    std::string location;
-    uint32_t subsong = 0;
-    std::shared_ptr<const track_fields> fields;
+    // take(text) is called with text that ends at a line end, or with the file's last line.
+    template <typename Take>
+    void read(Take take) {
+        constexpr size_t block = size_t{4} << 20;
+        std::string buffer(block, '\0');
+        size_t kept = 0;  // the start of a line that the last block cut
+        for (;;) {
+            if (buffer.size() - kept < block / 2) buffer.resize(buffer.size() * 2);  // a very long line
+            DWORD got = 0;
+            if (!ReadFile(m_file.get(), buffer.data() + kept, DWORD(buffer.size() - kept), &got, nullptr)) fail();
+            if (got == 0) break;
+            const std::string_view filled(buffer.data(), kept + got);
+            const size_t last_end = filled.rfind('\n');
+            if (last_end == std::string_view::npos) {
+                kept = filled.size();
+                continue;
+            }
+            take(filled.substr(0, last_end + 1));
+            kept = filled.size() - (last_end + 1);
+            std::memmove(buffer.data(), buffer.data() + last_end + 1, kept);
+        }
+        if (kept) take(std::string_view(buffer.data(), kept));
+    }
+
+private:
+    [[noreturn]] void fail() const { throw library_error(m_path + ": the file cannot be read"); }
+
+    const std::string& m_path;
+    owned_handle m_file;
 };
 
-// The rows of a library text and, for every row with a location, its row by track key.
+// The tracks of a library text and, for every track with a location, its row by track key.
 struct parsed_library {
-    std::vector<parsed_row> rows;
+    track_store::reference store;
+    std::shared_ptr<const library_columns> columns;
     track_key_index by_key;
     bool has_location_column = false;
+    std::vector<std::string> warnings;
 
-    std::pair<std::string_view, uint32_t> row_key(size_t row) const { return {rows[row].location, rows[row].subsong}; }
+    std::pair<std::string_view, uint32_t> row_key(size_t row) const {
+        const library_track& track = store->track(row);
+        return {stored_text(track.get_path()), track.get_subsong_index()};
+    }
 };
 
-// Reads a library text line by line; every failure names the source and the line.
+// Reads a library text line by line, given in pieces of whole lines; every failure names the
+// source and the line.
 class library_parser {
 public:
-    library_parser(std::string_view text, const std::string& source) : m_text(text), m_source(source) {}
+    explicit library_parser(const std::string& source) : m_source(source) { m_out.store = track_store::make(); }
 
-    parsed_library parse() {
-        if (m_text.substr(0, byte_order_mark.size()) == byte_order_mark) m_text.remove_prefix(byte_order_mark.size());
-        check_utf8();
-        if (m_text.find_first_not_of("\r\n") == std::string_view::npos)
-            throw library_error(m_source + ": the file is empty (its first row must name the columns)");
-        std::string_view line;
-        next_line(line);
-        read_header(line);
-        parsed_library out;
-        out.has_location_column = std::find(m_roles.begin(), m_roles.end(), column_role::location) != m_roles.end();
-        while (next_line(line)) {
-            if (line.empty()) continue;
-            read_row(line, out);
+    void add(std::string_view text) {
+        if (m_first) {
+            m_first = false;
+            if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
         }
-        return out;
+        const char* at = text.data();
+        const char* const end = at + text.size();
+        while (at < end) {
+            const char* const line_end = scan_line(at, end);
+            take_line(std::string_view(at, size_t(line_end - at)));
+            at = line_end + 1;
+        }
+    }
+
+    parsed_library finish() {
+        if (!m_columns) throw library_error(m_source + ": the file is empty (its first row must name the columns)");
+        m_out.has_location_column =
+            std::find(m_roles.begin(), m_roles.end(), column_role::location) != m_roles.end();
+        m_out.warnings = std::move(m_warnings);
+        m_out.columns = std::move(m_columns);
+        m_out.store->keep(m_out.columns);
+        return std::move(m_out);
     }
 
 private:
@@ -82,37 +116,102 @@ private:
         throw library_error(m_source + ": line " + std::to_string(m_line) + ": " + what);
     }
 
-    // Line by line (a '\n' never splits a UTF-8 sequence), so that the failure names its line.
-    void check_utf8() {
-        const size_t start = m_pos;
-        std::string_view line;
-        while (next_line(line))
-            if (!pfc::is_utf8(line)) fail("text is not valid UTF-8");
-        m_pos = start;
-        m_line = 0;
+    static bool only_carriage_returns(std::string_view line) {
+        return line.find_first_not_of('\r') == std::string_view::npos;
     }
 
-    bool next_line(std::string_view& line) {
-        if (m_pos >= m_text.size()) return false;
-        size_t end = m_text.find('\n', m_pos);
-        if (end == std::string_view::npos) end = m_text.size();
-        line = m_text.substr(m_pos, end - m_pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        m_pos = end + 1;
+    // Finds the line's end, notes where its tabs are and whether it holds anything but ASCII, in
+    // one pass and four bytes a step: this is where a load spends its time.
+    const char* scan_line(const char* at, const char* end) {
+        const char* const start = at;
+        m_tabs.clear();
+        m_ascii = true;
+        constexpr uint32_t ones = 0x01010101u, highs = 0x80808080u;
+        const auto has_byte = [](uint32_t word, uint32_t byte) {
+            const uint32_t x = word ^ (byte * ones);
+            return ((x - ones) & ~x & highs) != 0;
+        };
+        for (;;) {
+            while (end - at >= 4) {
+                uint32_t word;
+                std::memcpy(&word, at, 4);
+                if ((word & highs) || has_byte(word, '\t') || has_byte(word, '\n')) break;
+                at += 4;
+            }
+            const char* const stop = std::min(at + 4, end);
+            for (; at < stop; ++at) {
+                const auto c = static_cast<unsigned char>(*at);
+                if (c == '\n') return at;
+                if (c == '\t') {
+                    m_tabs.push_back(static_cast<uint32_t>(at - start));
+                } else if (c >= 0x80) {
+                    m_ascii = false;
+                }
+            }
+            if (at == end) return at;
+        }
+    }
+
+    // A text of nothing but line ends is an empty file, so the first row is known to be the
+    // header only once something else follows; until then the lines wait.
+    void take_line(std::string_view raw) {
         ++m_line;
-        return true;
+        if (!m_ascii && !pfc::is_utf8(raw)) fail("text is not valid UTF-8");
+        if (!m_columns) {
+            if (only_carriage_returns(raw)) {
+                m_waiting.emplace_back(raw);
+                return;
+            }
+            const size_t line = m_line;
+            m_line = 0;
+            m_waiting.emplace_back(raw);
+            for (const std::string& waiting : m_waiting) {
+                ++m_line;
+                scan_line(waiting.data(), waiting.data() + waiting.size());
+                if (!m_columns) {
+                    read_header(without_carriage_return(waiting));
+                } else {
+                    read_line(without_carriage_return(waiting));
+                }
+            }
+            m_waiting.clear();
+            m_line = line;
+            return;
+        }
+        read_line(without_carriage_return(raw));
+    }
+
+    static std::string_view without_carriage_return(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
+    void read_line(std::string_view line) {
+        if (!line.empty()) read_row(line);
+    }
+
+    // Spreadsheets and hand-edited files leave blanks that nobody sees.
+    static std::string_view without_blanks(std::string_view text) {
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string_view::npos) return {};
+        return text.substr(first, text.find_last_not_of(' ') - first + 1);
     }
 
     void read_header(std::string_view line) {
         auto columns = std::make_shared<library_columns>();
+        std::vector<std::string> names;
         size_t start = 0;
         for (;;) {
             const size_t tab = line.find('\t', start);
-            const std::string name = lower_ascii(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+            const std::string_view written = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+            const std::string name = lower_ascii(without_blanks(written));
             if (name.empty()) fail("a column has no name");
-            for (size_t i = 0; i < m_roles.size(); ++i)
-                if (m_names[i] == name) fail("the column \"" + name + "\" is named twice");
-            m_names.push_back(name);
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                fail("the column \"" + name + "\" is named twice");
+            if (name.size() != written.size())
+                m_warnings.push_back(m_source + ": line 1: the column \"" + std::string(written) + "\" is read as \"" +
+                                     name + "\" (blanks around a column name do not count)");
+            names.push_back(name);
             if (name == "location") {
                 m_roles.push_back(column_role::location);
             } else if (name == "subsong") {
@@ -126,48 +225,75 @@ private:
             if (tab == std::string_view::npos) break;
             start = tab + 1;
         }
+        m_previous_cells.assign(columns->names.size(), std::string_view());
         m_columns = std::move(columns);
     }
 
-    void read_row(std::string_view line, parsed_library& out) {
+    // A cell equal to the one above it is not kept again: the rows of one album repeat most of
+    // theirs.
+    const char* kept_text(std::string_view cell, std::string_view& previous) {
+        if (cell.empty()) return empty_stored_text;
+        if (!same_text(cell, previous)) previous = std::string_view(m_out.store->copy_text(cell), cell.size());
+        return previous.data();
+    }
+
+    // Wine's memcmp compares a byte at a time.
+    static bool same_text(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        size_t i = 0;
+        for (; i + 4 <= a.size(); i += 4) {
+            uint32_t x, y;
+            std::memcpy(&x, a.data() + i, 4);
+            std::memcpy(&y, b.data() + i, 4);
+            if (x != y) return false;
+        }
+        for (; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
+    // The cells of the line that scan_line read last.
+    void read_row(std::string_view line) {
+        const size_t cell_count = m_tabs.size() + 1;
         // Fewer cells than columns is how spreadsheets write empty cells at the end of a row.
-        const size_t cells = size_t(std::count(line.begin(), line.end(), '\t')) + 1;
-        if (cells > m_roles.size())
-            fail("expected " + std::to_string(m_roles.size()) + " cells, found " + std::to_string(cells));
-        parsed_row row;
-        row.line = m_line;
-        auto fields = std::make_shared<track_fields>();
-        fields->columns = m_columns;
-        fields->text.reserve(line.size());
-        fields->ends.reserve(m_columns->names.size());
-        size_t start = 0;
-        for (const column_role role : m_roles) {
-            const size_t tab = std::min(line.find('\t', std::min(start, line.size())), line.size());
-            const std::string_view cell = start < line.size() ? line.substr(start, tab - start) : std::string_view();
-            start = tab + 1;
-            switch (role) {
+        if (cell_count > m_roles.size())
+            fail("expected " + std::to_string(m_roles.size()) + " cells, found " + std::to_string(cell_count));
+        track_store& store = *m_out.store;
+        const char** cells = nullptr;
+        track_fields& fields = store.new_fields(*m_columns, m_columns->names.size(), cells);
+        std::string_view location;
+        uint32_t subsong = 0;
+        size_t field = 0;
+        for (size_t column = 0; column < m_roles.size(); ++column) {
+            std::string_view cell;
+            if (column < cell_count) {
+                const size_t start = column == 0 ? 0 : m_tabs[column - 1] + 1;
+                cell = line.substr(start, (column < m_tabs.size() ? m_tabs[column] : line.size()) - start);
+            }
+            switch (m_roles[column]) {
                 case column_role::location:
-                    row.location = cell;
+                    location = cell;
                     break;
                 case column_role::subsong:
-                    row.subsong = read_number(cell, "subsong");
+                    subsong = read_number(cell, "subsong");
                     break;
                 case column_role::unreadable:
-                    fields->unreadable = read_number(cell, "unreadable") != 0;
+                    fields.unreadable = read_number(cell, "unreadable") != 0;
                     break;
                 case column_role::field:
-                    fields->text += cell;
-                    fields->ends.push_back(static_cast<uint32_t>(fields->text.size()));
+                    cells[field] = kept_text(cell, m_previous_cells[field]);
+                    ++field;
                     break;
             }
         }
-        row.fields = std::move(fields);
-        if (!row.location.empty()) {
-            const auto earlier = out.by_key.add(row.location, row.subsong, out.rows.size(),
-                                                [&](size_t other) { return out.row_key(other); });
-            if (earlier) fail("the same location and subsong as line " + std::to_string(out.rows[*earlier].line));
+        const size_t row = store.count();
+        store.add_track(kept_text(location, m_previous_location), subsong, &fields);
+        m_lines.push_back(static_cast<uint32_t>(m_line));
+        if (!location.empty()) {
+            const auto earlier =
+                m_out.by_key.add(location, subsong, row, [&](size_t other) { return m_out.row_key(other); });
+            if (earlier) fail("the same location and subsong as line " + std::to_string(m_lines[*earlier]));
         }
-        out.rows.push_back(std::move(row));
     }
 
     uint32_t read_number(std::string_view cell, const char* column) const {
@@ -179,46 +305,50 @@ private:
         return value;
     }
 
-    std::string_view m_text;
     const std::string& m_source;
-    size_t m_pos = 0;
+    parsed_library m_out;
+    bool m_first = true;
     size_t m_line = 0;
-    std::vector<std::string> m_names;
+    std::vector<std::string> m_waiting;  // lines before the header is known
+    std::vector<std::string> m_warnings;
     std::vector<column_role> m_roles;
-    std::shared_ptr<const library_columns> m_columns;
+    std::shared_ptr<library_columns> m_columns;
+    std::vector<uint32_t> m_tabs;  // where the last scanned line's tabs are
+    bool m_ascii = true;          // whether it is all ASCII
+    std::vector<std::string_view> m_previous_cells;  // the last row's, by field column
+    std::string_view m_previous_location;
+    std::vector<uint32_t> m_lines;  // by row, for naming the line of an earlier duplicate
 };
 
-constexpr const char* text_source_name = "library text";
+parsed_library parse_library_text(std::string_view text) {
+    const std::string source = text_source_name;
+    library_parser parser(source);
+    parser.add(text);
+    return parser.finish();
+}
 
-// The file's rows; its text is gone by the time they are answered (a million tracks' is 200 MB).
 parsed_library parse_library_file(const std::string& path) {
-    const std::string contents = read_whole_file(path);
-    return library_parser(contents, path).parse();
+    library_parser parser(path);
+    library_file(path).read([&](std::string_view lines) { parser.add(lines); });
+    return parser.finish();
 }
 
 }  // namespace
 
 struct track_library::impl {
-    std::vector<service_ptr_t<library_track>> tracks;
+    track_store::reference store = track_store::make();
     bool has_location_column = false;
+    std::vector<std::string> warnings;
     std::string file;  // empty when loaded from text
     std::string text;  // the last text loaded with load_text
 
-    parsed_library read_source() const {
-        return file.empty() ? library_parser(text, text_source_name).parse() : parse_library_file(file);
-    }
+    parsed_library read_source() const { return file.empty() ? parse_library_text(text) : parse_library_file(file); }
 
-    // Rows matched by key only on a reload, which parses the file again; a million keys would
-    // hold 150 MB meanwhile.
+    // Rows are matched by key only on a reload, which parses the file again.
     void take(parsed_library parsed) {
-        parsed.by_key = {};
-        std::vector<service_ptr_t<library_track>> made;
-        made.reserve(parsed.rows.size());
-        for (auto& row : parsed.rows)
-            made.push_back(
-                fb2k_service_new<library_track>(std::move(row.location), row.subsong, std::move(row.fields)));
-        tracks = std::move(made);
+        store = std::move(parsed.store);
         has_location_column = parsed.has_location_column;
+        warnings = std::move(parsed.warnings);
     }
 };
 
@@ -226,42 +356,44 @@ track_library::track_library() : m_impl(std::make_unique<impl>()) {}
 track_library::~track_library() = default;
 
 void track_library::load_file(const std::string& path) {
-    m_impl->take(parse_library_file(path));  // the file's text goes before the tracks are made
+    m_impl->take(parse_library_file(path));
     m_impl->file = path;
     m_impl->text.clear();
 }
 
 void track_library::load_text(std::string_view tsv) {
     std::string text(tsv);
-    m_impl->take(library_parser(text, text_source_name).parse());
+    m_impl->take(parse_library_text(text));
     m_impl->file.clear();
     m_impl->text = std::move(text);
 }
 
 bool track_library::has_location_column() const { return m_impl->has_location_column; }
 
-size_t track_library::count() const { return m_impl->tracks.size(); }
+const std::vector<std::string>& track_library::warnings() const { return m_impl->warnings; }
+
+size_t track_library::count() const { return m_impl->store->count(); }
 
 metadb_handle_ptr track_library::track(size_t row) const {
-    if (row >= m_impl->tracks.size()) throw pfc::exception_invalid_params("no library row " + std::to_string(row));
-    return m_impl->tracks[row];
+    if (row >= count()) throw pfc::exception_invalid_params("no library row " + std::to_string(row));
+    return &m_impl->store->track(row);
 }
 
 metadb_handle_list_t track_library::all() const {
     metadb_handle_list_t out;
-    out.reserve(m_impl->tracks.size());
-    for (const auto& track : m_impl->tracks) out.add_item(track);
+    out.reserve(count());
+    for (size_t row = 0; row < count(); ++row) out.add_item(&m_impl->store->track(row));
     return out;
 }
 
 void track_library::reload(metadb_handle_list_cref tracks) {
     if (tracks.is_empty()) return;
-    parsed_library fresh = m_impl->read_source();
+    const parsed_library fresh = m_impl->read_source();
     for (const auto& handle : tracks) {
         auto* track = dynamic_cast<library_track*>(handle.get_ptr());
         if (!track || !*track->get_path()) continue;
-        const auto found = fresh.by_key.find(track->get_path(), track->get_subsong_index(),
+        const auto found = fresh.by_key.find(stored_text(track->get_path()), track->get_subsong_index(),
                                              [&](size_t row) { return fresh.row_key(row); });
-        if (found) track->set_fields(fresh.rows[*found].fields);
+        if (found) track->set_fields(track->store().copy_fields(fresh.store->track(*found).fields(), fresh.columns));
     }
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sdk/metadb_handle.h"
 
@@ -27,6 +28,8 @@ public:
     void load_text(std::string_view tsv);     // throws library_error
     // Without one, no track has a file.
     bool has_location_column() const;
+    // What the last load read differently from how it was written, one line each.
+    const std::vector<std::string>& warnings() const;
     size_t count() const;
     metadb_handle_ptr track(size_t row) const;
     metadb_handle_list_t all() const;

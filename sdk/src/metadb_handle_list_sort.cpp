@@ -1,9 +1,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "natural_order_model.h"
@@ -36,45 +38,64 @@ int key_compare(const char* a, const char* b, std::wstring& wide_a, std::wstring
     return StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
 }
 
+// Where one thread writes its keys: blocks that are never moved or grown, so a key's place is
+// known as soon as it is written and no block is ever copied (a doubling text would hold a
+// million keys up to twice over, and then once more to shrink).
+class key_blocks {
+public:
+    // A zero-terminated copy of ' ' + text, with natural_order_model::read_ahead readable bytes after it.
+    const char* add(std::string_view text) {
+        const size_t needed = text.size() + 2;
+        if (needed + natural_order_model::read_ahead > m_free) {
+            const size_t size = std::max(block_size, needed + natural_order_model::read_ahead);
+            m_blocks.push_back(std::make_unique<char[]>(size));  // zeroed: what the model reads ahead
+            m_next = m_blocks.back().get();
+            m_free = size;
+        }
+        char* const key = m_next;
+        key[0] = ' ';
+        std::memcpy(key + 1, text.data(), text.size());
+        key[text.size() + 1] = '\0';
+        m_next += needed;
+        m_free -= needed;
+        return key;
+    }
+
+private:
+    static constexpr size_t block_size = size_t{64} << 10;
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    size_t m_free = 0;
+};
+
 // Keys land at the track's own position, so the result does not depend on which thread
-// computed which key. Each thread writes its keys, in UTF-8 as formatted, one after another
-// into a text of its own, each ending in a zero: no allocation per key, since threads that
-// allocate at the same moment wait for each other on the heap's lock (under Wine, where it was
-// measured, even one allocation per block of tracks cost the threads much of what they gained).
+// computed which key. Each thread writes its keys, in UTF-8 as formatted, into blocks of its own
+// that never move: no allocation per key, since threads that allocate at the same moment wait
+// for each other on the heap's lock (under Wine, where it was measured, even one allocation per
+// block of tracks cost the threads much of what they gained).
 class key_computation {
 public:
     key_computation(const std::vector<metadb_handle_ptr>& items, const titleformat_object::ptr& script,
                     titleformat_hook* hook, block_threads& threads)
-        : m_items(items),
-          m_texts(threads.count()),
-          m_characters(threads.count()),
-          m_threads(items.size()),
-          m_starts(items.size()) {
+        : m_items(items), m_blocks(threads.count()), m_characters(threads.count()), m_keys(items.size()) {
         sort_random_source random;
         threads.run(block_count_of(items.size(), block_size), [&](size_t thread_index) {
             return [&, thread_index, thread_hook = titleformat_hook_rand(random, hook),
                     text = pfc::string8()](size_t block) mutable {
-                std::string& keys = m_texts[thread_index];
                 const size_t end = std::min((block + 1) * block_size, m_items.size());
                 for (size_t i = block * block_size; i < end; ++i) {
-                    m_threads[i] = static_cast<uint8_t>(thread_index);
-                    m_starts[i] = static_cast<uint32_t>(keys.size());
-                    keys += ' ';
                     text.reset();  // one per thread, reused for every track
-                    if (m_items[i]->format_title(&thread_hook, text, script, nullptr)) keys += text.view();
-                    keys += '\0';
-                    m_characters[thread_index].add_characters(keys.c_str() + m_starts[i]);
+                    if (!m_items[i]->format_title(&thread_hook, text, script, nullptr)) text.reset();
+                    m_keys[i] = m_blocks[thread_index].add(text.view());
+                    m_characters[thread_index].add_characters(m_keys[i]);
                 }
             };
         });
-        for (std::string& keys : m_texts) {
-            keys.append(natural_order_model::read_ahead, '\0');
-            keys.shrink_to_fit();  // what the doubling left over
-        }
     }
 
     // Valid while this object lives.
-    const char* key(size_t i) const { return m_texts[m_threads[i]].c_str() + m_starts[i]; }
+    const char* key(size_t i) const { return m_keys[i]; }
     size_t count() const { return m_items.size(); }
     // A model given every character of the keys.
     void add_characters_to(natural_order_model& model) const {
@@ -83,10 +104,9 @@ public:
 
 private:
     const std::vector<metadb_handle_ptr>& m_items;
-    std::vector<std::string> m_texts;               // by thread
+    std::vector<key_blocks> m_blocks;               // by thread
     std::vector<natural_order_model> m_characters;  // by thread: what its keys hold
-    std::vector<uint8_t> m_threads;                 // by track: whose text holds its key
-    std::vector<uint32_t> m_starts;                 // by track: where in that text
+    std::vector<const char*> m_keys;                // by track
 };
 
 // A stable sort on several threads: parts sorted each on its own, then merged pair by pair.

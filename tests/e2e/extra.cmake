@@ -4,3 +4,4 @@ add_host_exe_test(plain_messages ${CMAKE_CURRENT_LIST_DIR}/plain_messages_test.p
 add_library(crashing_component SHARED ${CMAKE_CURRENT_LIST_DIR}/crashing_component.cpp)
 set_target_properties(crashing_component PROPERTIES PREFIX "")
 add_host_exe_test(interrupts ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.py)
+add_host_exe_test(library_header ${CMAKE_CURRENT_LIST_DIR}/library_header_test.py)

@@ -52,6 +52,8 @@ TEST(track_library, malformed_text_is_refused_with_the_line) {
         {"location\tartist\nfile://a\tA\nfile://b\tB\xC3\x28\n", "library text: line 3: text is not valid UTF-8"},
         {"location\t\tartist\n", "library text: line 1: a column has no name"},
         {"location\tArtist\tARTIST\n", "library text: line 1: the column \"artist\" is named twice"},
+        {"location\t Location \n", "library text: line 1: the column \"location\" is named twice"},
+        {"location\t  \tartist\n", "library text: line 1: a column has no name"},
         {"location\tsubsong\nfile://a\tone\n", "library text: line 2: the subsong \"one\" is not a whole number"},
         {"location\tunreadable\nfile://a\t-1\n", "library text: line 2: the unreadable \"-1\" is not a whole number"},
         {"location\tsubsong\nfile://a\t1\nfile://a\t2\r\nfile://a\t1\n",
@@ -139,6 +141,75 @@ TEST(track_library, rows_become_tracks) {
     EXPECT_EQ(format(library.track(2), "%title%|[%path%]"), "Nowhere|");
     EXPECT_EQ(format(library.track(3), "%title%"), "<unreadable>");
     EXPECT_THROW(library.track(4), pfc::exception_invalid_params);
+}
+
+TEST(track_library, blanks_around_a_column_name_are_dropped_with_a_warning_each) {
+    track_library library;
+    library.load_text("location \t Title\tgenre\nfile://a\tOne\tjazz\n");
+    EXPECT_EQ(format(library.track(0), "%title%|%genre%|%path%"), "One|jazz|a");
+    EXPECT_EQ(library.warnings(),
+              (std::vector<std::string>{
+                  "library text: line 1: the column \"location \" is read as \"location\" (blanks around a column "
+                  "name do not count)",
+                  "library text: line 1: the column \" Title\" is read as \"title\" (blanks around a column name do "
+                  "not count)"}));
+    library.load_text("location\ttitle\nfile://a\tOne\n");
+    EXPECT_TRUE(library.warnings().empty());
+}
+
+TEST(track_library, cells_that_repeat_the_row_above_or_begin_like_it_read_as_written) {
+    track_library library;
+    library.load_text(
+        "location\tsubsong\tgenre\talbum\n"
+        "file://C:\\x.cue\t1\tRock\tRock\n"
+        "file://C:\\x.cue\t2\tRock and Roll\tRock\n"
+        "file://C:\\x.cue\t3\tRock\t\n"
+        "file://C:\\x.cuf\t3\tRocx\tRock\n"
+        "file://C:\\x.cu\t3\tRoc\tRock\n");
+    const char* expected[] = {"file://C:\\x.cue|Rock|Rock", "file://C:\\x.cue|Rock and Roll|Rock",
+                              "file://C:\\x.cue|Rock|", "file://C:\\x.cuf|Rocx|Rock", "file://C:\\x.cu|Roc|Rock"};
+    ASSERT_EQ(library.count(), std::size(expected));
+    for (size_t row = 0; row < library.count(); ++row)
+        EXPECT_EQ(std::string(library.track(row)->get_path()) + format(library.track(row), "|%genre%|[%album%]"),
+                  expected[row])
+            << "row " << row;
+}
+
+TEST(track_library, cells_of_every_length_read_back_whole) {
+    const size_t lengths[] = {1, 2, 254, 255, 256, 1000, 70000};
+    std::string text = "location\ttitle\n";
+    for (size_t length : lengths) text += "file://" + std::string(length, 'p') + "\t" + std::string(length, 't') + "\n";
+    track_library library;
+    library.load_text(text);
+    ASSERT_EQ(library.count(), std::size(lengths));
+    for (size_t row = 0; row < library.count(); ++row) {
+        EXPECT_EQ(format(library.track(row), "%title%").size(), lengths[row]);
+        EXPECT_EQ(format(library.track(row), "%path%"), std::string(lengths[row], 'p'));
+    }
+}
+
+// A file is read a few megabytes at a time: rows that a block boundary cuts, and a row longer
+// than a block, are read whole.
+TEST(track_library, a_large_file_is_read_row_by_row_across_its_blocks) {
+    temporary_file file("velmarin_large_library.tsv");
+    std::string text = "location\ttitle\n";
+    const size_t rows = 60000;
+    const std::string long_title(5 << 20, 'x');
+    for (size_t i = 0; i < rows; ++i)
+        text += "file://C:\\Music\\" + std::to_string(i) + ".flac\t" +
+                (i == rows / 2 ? long_title : "Title " + std::string(i % 97, '-') + std::to_string(i)) + "\n";
+    file.write(text);
+    track_library library;
+    library.load_file(file.path());
+    ASSERT_EQ(library.count(), rows);
+    size_t wrong = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        const std::string title = format(library.track(i), "%title%");
+        if (title != (i == rows / 2 ? long_title : "Title " + std::string(i % 97, '-') + std::to_string(i)) ||
+            std::string(library.track(i)->get_path()) != "file://C:\\Music\\" + std::to_string(i) + ".flac")
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(track_library, a_handle_outlives_a_new_load) {

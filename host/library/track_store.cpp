@@ -1,0 +1,84 @@
+#include "track_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Large enough that a million tracks take some 200 blocks, small enough that the last one's
+// unused part does not count.
+constexpr size_t block_size = size_t{1} << 20;
+
+constexpr char empty_with_length[] = {0, 0};
+constexpr unsigned char long_length = 255;
+
+}  // namespace
+
+const char* const empty_stored_text = empty_with_length + 1;
+
+std::string_view stored_text(const char* text) {
+    const auto length = static_cast<unsigned char>(text[-1]);
+    return {text, length != long_length ? length : long_length + std::strlen(text + long_length)};
+}
+
+track_store::reference track_store::make() { return reference(new track_store()); }
+
+int track_store::release() noexcept {
+    const int left = --m_references;
+    if (left == 0) delete this;
+    return left;
+}
+
+library_track& track_store::add_track(const char* location, uint32_t subsong, const track_fields* fields) {
+    return m_tracks.emplace_back(*this, location, subsong, fields);
+}
+
+void* track_store::allocate(size_t bytes, size_t alignment) {
+    const size_t padding = (alignment - reinterpret_cast<uintptr_t>(m_free) % alignment) % alignment;
+    if (padding + bytes > m_free_size) {
+        // A text longer than a block gets a block of its own; the current one stays in use.
+        if (bytes > block_size / 4) {
+            m_blocks.emplace_back(new char[bytes]);  // not zeroed: every byte is written before it is read
+            return m_blocks.back().get();
+        }
+        m_blocks.emplace_back(new char[block_size]);
+        m_free = m_blocks.back().get();
+        m_free_size = block_size;
+        return allocate(bytes, alignment);
+    }
+    char* const at = m_free + padding;
+    m_free = at + bytes;
+    m_free_size -= padding + bytes;
+    return at;
+}
+
+const char* track_store::copy_text(std::string_view text) {
+    if (text.empty()) return empty_stored_text;
+    auto* at = static_cast<char*>(allocate(text.size() + 2, 1)) + 1;
+    at[-1] = static_cast<char>(std::min<size_t>(text.size(), long_length));
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\0';
+    return at;
+}
+
+track_fields& track_store::new_fields(const library_columns& columns, size_t cell_count, const char**& cells) {
+    cells = static_cast<const char**>(allocate(cell_count * sizeof(const char*), alignof(const char*)));
+    auto* fields = new (allocate(sizeof(track_fields), alignof(track_fields))) track_fields;
+    fields->columns = &columns;
+    fields->cells = cells;
+    return *fields;
+}
+
+const track_fields& track_store::copy_fields(const track_fields& fields,
+                                             const std::shared_ptr<const library_columns>& columns) {
+    const std::lock_guard guard(m_later_lock);
+    if (m_columns.empty() || m_columns.back() != columns) m_columns.push_back(columns);
+    const char** cells = nullptr;
+    track_fields& copy = new_fields(*columns, columns->names.size(), cells);
+    for (size_t i = 0; i < columns->names.size(); ++i) cells[i] = copy_text(fields.cell(i));
+    copy.unreadable = fields.unreadable;
+    return copy;
+}
+
+void track_store::keep(std::shared_ptr<const library_columns> columns) { m_columns.push_back(std::move(columns)); }

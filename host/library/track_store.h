@@ -1,0 +1,80 @@
+#pragma once
+// The tracks of one library load and every text they point into: locations, cells and the field
+// records, written into large blocks that never move. The store counts references for all its
+// tracks at once and goes with the last of them (the library holds one). Texts are only ever
+// added, so threads that format tracks read them without a lock while a reload adds more.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "library_track.h"
+
+// A text of the store (or the empty text) with its length. The byte before a stored text holds
+// its length, 255 for a length of 255 or more: Wine's strlen reads a byte at a time, and fields
+// are read at every formatting.
+std::string_view stored_text(const char* text);
+extern const char* const empty_stored_text;
+
+class track_store {
+public:
+    track_store(const track_store&) = delete;
+    track_store& operator=(const track_store&) = delete;
+
+    class reference {
+    public:
+        reference() = default;
+        explicit reference(track_store* store) : m_store(store) {
+            if (m_store) m_store->add_ref();
+        }
+        reference(const reference& other) : reference(other.m_store) {}
+        reference(reference&& other) noexcept : m_store(std::exchange(other.m_store, nullptr)) {}
+        reference& operator=(reference other) noexcept {
+            std::swap(m_store, other.m_store);
+            return *this;
+        }
+        ~reference() {
+            if (m_store) m_store->release();
+        }
+        track_store* operator->() const { return m_store; }
+        track_store& operator*() const { return *m_store; }
+        explicit operator bool() const { return m_store != nullptr; }
+
+    private:
+        track_store* m_store = nullptr;
+    };
+    static reference make();
+
+    int add_ref() noexcept { return ++m_references; }
+    int release() noexcept;
+
+    // While loading, on one thread.
+    library_track& add_track(const char* location, uint32_t subsong, const track_fields* fields);
+    size_t count() const { return m_tracks.size(); }
+    library_track& track(size_t row) { return m_tracks[row]; }
+
+    // A zero-terminated copy of text in the store, which stored_text reads back.
+    const char* copy_text(std::string_view text);
+    // A record of cell_count cells, to be filled before a track points to it.
+    track_fields& new_fields(const library_columns& columns, size_t cell_count, const char**& cells);
+    // A copy of fields (from another store) that lives as long as this one; any thread.
+    const track_fields& copy_fields(const track_fields& fields, const std::shared_ptr<const library_columns>& columns);
+    void keep(std::shared_ptr<const library_columns> columns);
+
+private:
+    track_store() = default;
+    ~track_store() = default;
+    void* allocate(size_t bytes, size_t alignment);
+
+    std::atomic<int> m_references{0};
+    std::deque<library_track> m_tracks;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free = nullptr;
+    size_t m_free_size = 0;
+    std::mutex m_later_lock;  // for what is added after the load
+    std::vector<std::shared_ptr<const library_columns>> m_columns;
+};
