@@ -257,9 +257,10 @@ TEST_F(campaigns, programs_that_cannot_be_started) {
         all_failed_launches += reported.size();
         not_run_lines += !shown.not_run_line.empty();
     }
-    std::printf("%d runs of unstartable programs (seed 0xFA11ED), %zu groups: %zu programs started, %zu launches failed, "
-                "%zu runs ended with the groups-not-run line\n",
-                runs, all_groups, all_launched, all_failed_launches, not_run_lines);
+    std::printf(
+        "%d runs of unstartable programs (seed 0xFA11ED), %zu groups: %zu programs started, %zu launches failed, "
+        "%zu runs ended with the groups-not-run line\n",
+        runs, all_groups, all_launched, all_failed_launches, not_run_lines);
 }
 
 }  // namespace
