@@ -17,8 +17,9 @@
 
 namespace {
 
-// Above the threshold from which the sort and the filter share their work out.
-size_t large_selection() { return soaking() ? 3000 : 1200; }
+// Above the threshold from which the sort and the filter share their work out; the soak's also
+// above the 4,096 neighbours that one thread of the sort's check takes at once.
+size_t large_selection() { return soaking() ? 5000 : 1200; }
 
 void print_campaign(const char* what, const failing_campaign& campaign) {
     std::printf("%s: %llu requests refused in turn; %llu passes passed std::bad_alloc to the caller\n", what,
