@@ -156,6 +156,7 @@ BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index, co
     // comdlg32 brings shell32 and the printing libraries: loaded only by a process that browses.
     static pfc::system_function<decltype(GetOpenFileNameW)> open_dialog(L"comdlg32.dll", "GetOpenFileNameW");
     static pfc::system_function<decltype(GetSaveFileNameW)> save_dialog(L"comdlg32.dll", "GetSaveFileNameW");
+    static pfc::system_function<decltype(CommDlgExtendedError)> dialog_error(L"comdlg32.dll", "CommDlgExtendedError");
     auto* const show_dialog = save ? save_dialog.get() : open_dialog.get();
     if (!show_dialog) {
         const DWORD error = GetLastError();
@@ -164,7 +165,8 @@ BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index, co
     }
     if (!show_dialog(&request)) {
         // a cancel leaves no extended error
-        if (const DWORD error = CommDlgExtendedError())
+        auto* const extended_error = dialog_error.get();
+        if (const DWORD error = extended_error ? extended_error() : 0)
             report_dialog_failure(parent, caption, L"The file dialog failed (error " + std::to_wstring(error) + L").");
         return FALSE;
     }
