@@ -3,7 +3,8 @@
 # seeded moments, 10,000 groups of mixed programs on 32 workers, 200 runs with programs that
 # cannot be started, every request for memory refused in turn over bigger runs, and 600,000
 # mutations of stored lists and 200,000 of configurations, under the ordinary heap and under
-# the guarded heap. Each campaign prints its figures. About 22 minutes under Wine.
+# the guarded heap. Each campaign prints its figures (the lines between gtest's own) and the
+# seconds it took. About 22 minutes under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -12,7 +13,9 @@ export VELMARIN_SOAK=1
 status=0
 run() {
     echo "== $*"
+    local started=$SECONDS
     (cd "$build/bin" && "$build/wine-run" "$@") || status=1
+    echo "== $(( SECONDS - started )) s"
 }
 run ./test_load.exe --gtest_filter='campaigns.*'
 run ./test_out_of_memory.exe

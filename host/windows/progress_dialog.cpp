@@ -114,6 +114,7 @@ struct progress_dialog::job_run {
     HWND bar = nullptr;
     HWND secondary_bar = nullptr;
     std::thread thread;
+    std::shared_ptr<job_run> kept_without_completion;  // see post_completion
     uint32_t shown_position = 0;  // what the bars show; main thread only
     uint32_t shown_secondary_position = 0;
 
@@ -272,16 +273,29 @@ void progress_dialog::start(const std::shared_ptr<job_run>& run) {
 }
 
 void progress_dialog::post_completion(const std::shared_ptr<job_run>& run) noexcept {
-    // Every job is completed: a completion that cannot be queued for want of memory is tried
-    // again until it can.
-    for (;;) {
+    // A shortage of memory may pass, so queueing the completion is tried again for a while
+    // (Sleep(1) waits a clock tick, up to 16 ms on Windows). One that lasts is reported as
+    // the host's failure, and the job is given up rather than waited for for ever: its
+    // completion never runs, and it stays alive with its dialog, since its thread cannot be
+    // joined from here.
+    constexpr int attempts = 200;
+    for (int attempt = 1;; ++attempt) {
         try {
             m_loop.post([this, run] { complete(run); });
             return;
         } catch (...) {
+            if (attempt == attempts) break;
             Sleep(1);
         }
     }
+    try {
+        m_failures.failure("a job's completion cannot be queued: out of memory");
+    } catch (...) {
+        // nothing left to report it with
+    }
+    run->kept_without_completion = run;
+    m_loop.end_work();
+    PostMessageW(m_loop.window(), WM_NULL, 0, 0);  // the loop looks again whether work is out
 }
 
 void progress_dialog::complete(const std::shared_ptr<job_run>& run) {

@@ -12,6 +12,9 @@ void metadb_handle_list_t::remove_duplicates() {
     if (items.size() < 2) return;
     std::vector<const metadb_handle*> slots(std::bit_ceil(items.size() * 2), nullptr);
     const size_t mask = slots.size() - 1;
+    // The top bits of a multiplicative hash depend on every bit of the address; the low bits
+    // only on the low bits, and handles that lie 64 KB apart would share a slot.
+    const int shift = 64 - std::countr_zero(slots.size());
     bool empty_seen = false;  // no slot can hold an empty handle
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -20,7 +23,8 @@ void metadb_handle_list_t::remove_duplicates() {
         if (!handle) {
             seen = std::exchange(empty_seen, true);
         } else {
-            size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(handle) >> 3) * 2654435761u) & mask;
+            size_t at =
+                static_cast<size_t>((uint64_t{reinterpret_cast<uintptr_t>(handle)} * 0x9E3779B97F4A7C15u) >> shift);
             for (; slots[at] && !(seen = slots[at] == handle);) at = (at + 1) & mask;
             if (!seen) slots[at] = handle;
         }

@@ -148,7 +148,7 @@ void parallel_stable_sort(std::vector<size_t>& order, block_threads& threads, Le
 bool sort_by_model(const key_computation& keys, block_threads& threads, std::vector<size_t>& order) {
     natural_order_model model;
     keys.add_characters_to(model);
-    if (!model.rank()) return false;
+    model.rank();
     parallel_stable_sort(order, threads,
                          [&](size_t a, size_t b) { return model.compare(keys.key(a), keys.key(b)) < 0; });
     constexpr size_t pairs_per_block = 4096;

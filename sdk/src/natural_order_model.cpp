@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -76,7 +75,7 @@ void natural_order_model::add_characters_of(const natural_order_model& other) {
         if (other.m_seen[c]) m_seen[c] = true;
 }
 
-bool natural_order_model::rank() {
+void natural_order_model::rank() {
     std::vector<wchar_t> characters;
     for (size_t c = 1; c < code_units; ++c)
         if ((c < m_seen_ascii.size() ? m_seen_ascii[c] != 0 : m_seen[c]) && !(c >= '0' && c <= '9'))
@@ -84,13 +83,11 @@ bool natural_order_model::rank() {
     std::stable_sort(characters.begin(), characters.end(),
                      [](wchar_t a, wchar_t b) { return compare_characters(a, b) < 0; });
     m_rank.assign(code_units, 0);
-    uint32_t rank = 0;
+    uint16_t rank = 0;  // fewer than 2^16 code units are ranked (no zero, no digit): every rank fits
     for (size_t i = 0; i < characters.size(); ++i) {
         if (i > 0 && compare_characters(characters[i - 1], characters[i]) != 0) ++rank;
-        if (rank > std::numeric_limits<uint16_t>::max()) return false;
-        m_rank[static_cast<uint16_t>(characters[i])] = static_cast<uint16_t>(rank);
+        m_rank[static_cast<uint16_t>(characters[i])] = rank;
     }
-    return true;
 }
 
 int natural_order_model::compare(const char* a, const char* b) const {

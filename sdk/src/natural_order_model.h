@@ -17,8 +17,7 @@ public:
     void add_characters(const char* text);
     // The characters that another model was given.
     void add_characters_of(const natural_order_model& other);
-    // False when the texts hold too many kinds of characters to rank.
-    bool rank();
+    void rank();
     // Below 0, 0 or above 0, as the texts' natural order. It reads the texts some bytes at a
     // time: up to read_ahead bytes past a text's zero must be readable.
     static constexpr size_t read_ahead = 8;

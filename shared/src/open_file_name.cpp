@@ -5,6 +5,7 @@
 // clang-format on
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -73,6 +74,24 @@ std::wstring extension_without_dot(const char* extension) {
     return pfc::utf16_from_utf8(text);
 }
 
+// Windows' own text for a system error code, or the code alone.
+std::wstring system_message(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(buffer, &LocalFree);
+    std::wstring text = length ? std::wstring(buffer, length) : L"error " + std::to_wstring(error);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+// A dialog that cannot be shown is not a cancel: the user would see nothing happen and not know
+// why, and the caller learns no more than "no file". So the user is told here.
+void report_dialog_failure(HWND parent, const std::wstring& caption, const std::wstring& text) {
+    MessageBoxW(parent, text.c_str(), caption.empty() ? nullptr : caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 uGetOpenFileName_answer::uGetOpenFileName_answer(const char* file) : m_pending(new pending) {
@@ -137,8 +156,20 @@ BOOL uGetOpenFileName(HWND parent, const char* filter, unsigned filter_index, co
     // comdlg32 brings shell32 and the printing libraries: loaded only by a process that browses.
     static pfc::system_function<decltype(GetOpenFileNameW)> open_dialog(L"comdlg32.dll", "GetOpenFileNameW");
     static pfc::system_function<decltype(GetSaveFileNameW)> save_dialog(L"comdlg32.dll", "GetSaveFileNameW");
+    static pfc::system_function<decltype(CommDlgExtendedError)> dialog_error(L"comdlg32.dll", "CommDlgExtendedError");
     auto* const show_dialog = save ? save_dialog.get() : open_dialog.get();
-    if (!show_dialog || !show_dialog(&request)) return FALSE;
+    if (!show_dialog) {
+        const DWORD error = GetLastError();
+        report_dialog_failure(parent, caption, L"The file dialog cannot be opened: " + system_message(error));
+        return FALSE;
+    }
+    if (!show_dialog(&request)) {
+        // a cancel leaves no extended error
+        auto* const extended_error = dialog_error.get();
+        if (const DWORD error = extended_error ? extended_error() : 0)
+            report_dialog_failure(parent, caption, L"The file dialog failed (error " + std::to_wstring(error) + L").");
+        return FALSE;
+    }
     file.resize(file.find(L'\0'));
     out = pfc::utf8_from_utf16(file);
     return TRUE;

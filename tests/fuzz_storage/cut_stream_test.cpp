@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "memory_streams.h"
 #include "guarded_heap.h"
@@ -55,6 +56,7 @@ TEST_F(cut_stream, every_cut_of_three_records_leaves_the_list_empty) {
 // says where it ends, so the value behind it is found as if nothing had happened.
 TEST_F(cut_stream, a_cut_list_inside_the_configuration_costs_no_other_value) {
     const std::string whole = stored_value_of(three_services());
+    std::printf("inside the configuration: %zu bytes, %zu cuts\n", whole.size(), whole.size() + 1);
     for (size_t cut = 0; cut <= whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         fill_with_stale_records();
@@ -72,10 +74,13 @@ TEST_F(cut_stream, a_cut_list_inside_the_configuration_costs_no_other_value) {
 // A string longer than what is read at once, cut around the steps of its reading.
 TEST_F(cut_stream, a_long_string_cut_around_its_reading_steps) {
     std::vector<service_properties> records = three_services();
-    records[1].filter = std::string(200000, 'f');
+    const size_t text_length = 200000;
+    records[1].filter = std::string(text_length, 'f');
     const std::string whole = stored_value_of(records);
     const size_t text_start = whole.find(std::string(16, 'f'));
-    for (size_t into_text : {0u, 1u, 65535u, 65536u, 65537u, 131071u, 131072u, 131073u, 199999u, 200000u}) {
+    const size_t cuts_into_text[] = {0, 1, 65535, 65536, 65537, 131071, 131072, 131073, 199999, 200000};
+    std::printf("a string of %zu bytes: %zu cuts\n", text_length, std::size(cuts_into_text));
+    for (size_t into_text : cuts_into_text) {
         SCOPED_TRACE(into_text);
         fill_with_stale_records();
         const size_t cut = text_start + into_text;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "memory_streams.h"
@@ -182,6 +183,7 @@ TEST_F(mutated_streams, damage_never_crashes_and_never_allocates_beyond_the_stre
 TEST_F(mutated_streams, damage_to_the_list_costs_no_other_value) {
     const std::string intact = stored_value_of(three_services());
     mutator damage(seed + 1);
+    int complete = 0;
     for (int i = 0; i < mutations_per_sample; ++i) {
         const std::string value = damage.damage(intact);
         SCOPED_TRACE(testing::Message() << "mutation " << i);
@@ -194,7 +196,10 @@ TEST_F(mutated_streams, damage_to_the_list_costs_no_other_value) {
         ASSERT_EQ(g_after.value, "after");
         const size_t count = cfg_service_properties_list.get_count();
         ASSERT_TRUE(count == 0 || count == stored_count(value)) << count;
+        complete += count != 0;
     }
+    std::printf("configurations: %d mutations of the list's value, list complete: %d, empty: %d\n",
+                mutations_per_sample, complete, mutations_per_sample - complete);
 }
 
 }  // namespace

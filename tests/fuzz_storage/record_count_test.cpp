@@ -3,6 +3,8 @@
 // overwriting the stored file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "memory_streams.h"
@@ -21,7 +23,12 @@ protected:
     void TearDown() override { cfg_service_properties_list.remove_all(); }
 };
 
+void print_counts(const char* how) {
+    std::printf("record counts beyond memory, %s: %zu\n", how, std::size(counts_beyond_memory));
+}
+
 TEST_F(record_count, beyond_memory_fails_and_leaves_the_list_empty) {
+    print_counts("read directly");
     for (uint32_t count : counts_beyond_memory) {
         SCOPED_TRACE(count);
         cfg_service_properties_list.add_item(service_properties());
@@ -33,6 +40,7 @@ TEST_F(record_count, beyond_memory_fails_and_leaves_the_list_empty) {
 // Out of memory is no data failure: it ends the reading of the whole configuration and reaches
 // the host; what was read before it stays.
 TEST_F(record_count, beyond_memory_inside_the_configuration_reaches_the_host) {
+    print_counts("inside the configuration");
     for (uint32_t count : counts_beyond_memory) {
         SCOPED_TRACE(count);
         g_before.value.clear();

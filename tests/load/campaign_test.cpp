@@ -214,6 +214,7 @@ TEST_F(campaigns, a_mix_of_programs_on_thirty_two_workers) {
 TEST_F(campaigns, programs_that_cannot_be_started) {
     const int runs = soaking() ? 200 : 20;
     std::mt19937 random(0xFA11ED);
+    size_t all_groups = 0, all_launched = 0, all_failed_launches = 0, not_run_lines = 0;
     for (int i = 0; i < runs && !HasFatalFailure(); ++i) {
         const uint32_t workers = std::uniform_int_distribution<uint32_t>(1, 8)(random);
         const size_t groups = std::uniform_int_distribution<size_t>(workers, 60)(random);
@@ -251,7 +252,15 @@ TEST_F(campaigns, programs_that_cannot_be_started) {
             EXPECT_EQ(shown.not_run_line, "") << "every group was taken";
         }
         EXPECT_EQ(test_host::take_reload_requests().size(), groups);
+        all_groups += groups;
+        all_launched += launched;
+        all_failed_launches += reported.size();
+        not_run_lines += !shown.not_run_line.empty();
     }
+    std::printf(
+        "%d runs of unstartable programs (seed 0xFA11ED), %zu groups: %zu programs started, %zu launches failed, "
+        "%zu runs ended with the groups-not-run line\n",
+        runs, all_groups, all_launched, all_failed_launches, not_run_lines);
 }
 
 }  // namespace

@@ -19,20 +19,21 @@
 namespace {
 
 // Album 2's program fails, so the run has a message to show; the filter lets every track
-// pass; the reload follows the run.
-service_properties failing_run_service(const std::string& log, uint32_t workers) {
+// pass; the reload, when asked for, follows the run.
+service_properties failing_run_service(const std::string& log, uint32_t workers, bool reload) {
     service_properties service;
     service.label = "Short of memory";
     service.path = group_command(log);
     service.thread_count = workers;
     service.wait_process = 1;
-    service.reload_info = 1;
+    service.reload_info = reload ? 1 : 0;
     service.filter = "artist HAS Artist";
     return service;
 }
 
-std::vector<album> albums(size_t album_count) {
+std::vector<album> albums(size_t album_count, size_t tracks_per_album) {
     std::vector<album> out(album_count);
+    for (album& each : out) each.tracks = tracks_per_album;
     out[1].arguments = "--exit 1";
     return out;
 }
@@ -43,10 +44,10 @@ size_t group_index_of(const std::string& command_line) {
 
 class run_out_of_memory : public reliability_fixture {
 protected:
-    void run_campaign(uint32_t workers, size_t album_count) {
-        test_host::set_library(album_library(albums(album_count)));
+    void run_campaign(uint32_t workers, size_t album_count, size_t tracks_per_album = 1, bool reload = true) {
+        test_host::set_library(album_library(albums(album_count, tracks_per_album)));
         const metadb_handle_list_t tracks = test_host::all_tracks();
-        const service_properties service = failing_run_service(log_path(), workers);
+        const service_properties service = failing_run_service(log_path(), workers, reload);
         const lifetime_counts at_start;
         std::map<ending, uint64_t> endings;
         std::set<std::string> host_failures;
@@ -94,13 +95,13 @@ protected:
                 if (pass.end == ending::completed && pass.hit) return;
                 if (!pass.hit) {
                     EXPECT_EQ(starts.size(), album_count);
-                    EXPECT_EQ(test_host::take_reload_requests().size(), album_count);
+                    EXPECT_EQ(test_host::take_reload_requests().size(), reload ? album_count : 0);
                 }
             });
         std::printf(
-            "run on %u worker(s): %llu requests refused in turn; %llu passes passed std::bad_alloc to the "
-            "caller of the run request\n",
-            unsigned(workers), static_cast<unsigned long long>(campaign.refused),
+            "run of %zu tracks on %u worker(s): %llu requests refused in turn; %llu passes passed std::bad_alloc to "
+            "the caller of the run request\n",
+            tracks.get_count(), unsigned(workers), static_cast<unsigned long long>(campaign.refused),
             static_cast<unsigned long long>(campaign.out_of_memory));
         for (const std::string& failure : host_failures) std::printf("  reached the host: %s\n", failure.c_str());
     }
@@ -111,5 +112,10 @@ protected:
 TEST_F(run_out_of_memory, on_one_worker) { run_campaign(1, soaking() ? 4 : 2); }
 
 TEST_F(run_out_of_memory, on_several_workers) { run_campaign(soaking() ? 3 : 2, soaking() ? 4 : 2); }
+
+// From 1,000 tracks on, the sort and the host's filter share their work out to helper threads,
+// which start while requests are refused. Two albums keep the programs to two a pass; the
+// reload, which asks for memory for every track, is left to the campaigns above.
+TEST_F(run_out_of_memory, over_a_selection_that_is_sorted_on_several_threads) { run_campaign(2, 2, 600, false); }
 
 }  // namespace

@@ -24,6 +24,9 @@ protected:
     }
     static void fill_with_stale_records() { store(std::vector<service_properties>(5)); }
 
+    // The list holds every record or none; what prints the figures.
+    static void read_with_each_refusal(const std::vector<service_properties>& records, const char* what);
+
     // Writing never changes the list; what a pass that completes wrote goes to check_written.
     static failing_campaign writes_with_each_refusal(const std::vector<service_properties>& records,
                                                      const std::function<void(stream_writer&, abort_callback&)>& write,
@@ -48,8 +51,17 @@ protected:
     }
 };
 
+// Three records, and three whose middle one holds a string longer than the reader trusts at
+// once (64 KB), which it reads in growing steps.
 TEST_F(stored_list_out_of_memory, reading_holds_every_record_or_none) {
-    const std::vector<service_properties> records = three_services();
+    std::vector<service_properties> long_string = three_services();
+    long_string[1].filter = std::string(200000, 'f');
+    read_with_each_refusal(three_services(), "stored list read");
+    read_with_each_refusal(long_string, "stored list with a string of 200,000 bytes read");
+}
+
+void stored_list_out_of_memory::read_with_each_refusal(const std::vector<service_properties>& records,
+                                                       const char* what) {
     const std::string value = stored_value_of(records);
     const failing_campaign campaign = fail_each_allocation_in_turn(
         fill_with_stale_records,
@@ -67,7 +79,7 @@ TEST_F(stored_list_out_of_memory, reading_holds_every_record_or_none) {
             }
         });
     EXPECT_GT(campaign.refused, 0u);
-    std::printf("stored list read: %llu requests refused in turn, %llu ended out of memory\n",
+    std::printf("%s: %llu requests refused in turn, %llu ended out of memory\n", what,
                 static_cast<unsigned long long>(campaign.refused),
                 static_cast<unsigned long long>(campaign.out_of_memory));
 }

@@ -64,6 +64,7 @@ class grouping : public run_fixture {};
 TEST_F(grouping, cuts_the_sorted_selection_into_groups_of_equal_value) {
     const grouping_case cases[] = {
         {"repeated handles", {0, 0, 0}, default_grouping_pattern, "", {{0}}, {}},
+        {"a track held twice", {2, 1, 2}, default_grouping_pattern, "", {{2, 1}}, {}},
         {"case-insensitive values in natural order",
          {0, 1, 2, 3, 4},
          default_grouping_pattern,

@@ -50,9 +50,13 @@ TEST(metadb_handle_list, remove_duplicates_keeps_first_occurrences_in_order) {
         std::string after;
     };
     const row rows[] = {
-        {{}, ""},           {{a}, "a"},
-        {{a, a, a}, "a"},   {{a, b, a, c, b, a}, "abc"},
-        {{c, b, a}, "cba"}, {{b, a, b, other_a, a}, "baa"},
+        {{}, ""},
+        {{a}, "a"},
+        {{a, a}, "a"},
+        {{a, a, a}, "a"},
+        {{a, b, a, c, b, a}, "abc"},
+        {{c, b, a}, "cba"},
+        {{b, a, b, other_a, a}, "baa"},
     };
     for (const row& r : rows) {
         metadb_handle_list_t list;

@@ -44,4 +44,32 @@ TEST(system_function, looks_in_the_system_folder_only) {
     EXPECT_EQ(GetModuleHandleW(L"quillet.dll"), nullptr);
 }
 
+// Both ways of loading, the flag and the full path where Windows 7 refuses the flag: the system's
+// own library, and nothing for a name that only the program's folder holds.
+TEST(system_function, either_way_of_loading_takes_the_system_folder_only) {
+    const struct {
+        const char* name;
+        HMODULE (*load)(const wchar_t*) noexcept;
+    } ways[] = {{"the flag, or the full path", pfc::load_system_library},
+                {"the full path", pfc::load_from_system_folder}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const HMODULE kernel = way.load(L"kernel32.dll");
+        EXPECT_EQ(kernel, GetModuleHandleW(L"kernel32.dll"));
+        if (kernel) FreeLibrary(kernel);
+
+        const HMODULE dialogs = way.load(L"comdlg32.dll");
+        ASSERT_NE(dialogs, nullptr);
+        EXPECT_NE(GetProcAddress(dialogs, "GetOpenFileNameW"), nullptr);
+        FreeLibrary(dialogs);
+
+        for (const wchar_t* absent : {L"quillet.dll", L"no_such_library_anywhere.dll"}) {
+            SetLastError(0);
+            EXPECT_EQ(way.load(absent), nullptr);
+            EXPECT_NE(GetLastError(), 0u);
+        }
+        EXPECT_EQ(GetModuleHandleW(L"quillet.dll"), nullptr);
+    }
+}
+
 }  // namespace

@@ -156,13 +156,17 @@ std::vector<std::string> take_messages() {
 
 std::string console_event(const std::string& text) { return "console: " + text; }
 
-std::string album_location(size_t album) { return "file://C:\\Music\\Album " + std::to_string(album) + "\\01.flac"; }
+std::string album_location(size_t album, size_t track) {
+    return "file://C:\\Music\\Album " + std::to_string(album) + "\\" + (track < 10 ? "0" : "") + std::to_string(track) +
+           ".flac";
+}
 
 std::string album_library(const std::vector<album>& albums) {
     std::string tsv = "location\tartist\talbum\tdate\tprogram\targuments\n";
     for (size_t k = 1; k <= albums.size(); ++k) {
-        tsv += album_location(k) + "\tArtist\tAlbum " + std::to_string(k) + "\t2001\t" + albums[k - 1].program + "\t" +
-               albums[k - 1].arguments + "\n";
+        for (size_t track = 1; track <= albums[k - 1].tracks; ++track)
+            tsv += album_location(k, track) + "\tArtist\tAlbum " + std::to_string(k) + "\t2001\t" +
+                   albums[k - 1].program + "\t" + albums[k - 1].arguments + "\n";
     }
     return tsv;
 }

@@ -57,15 +57,17 @@ std::string groups_not_run(size_t not_run, size_t groups);
 // The popups and console lines since the last call (reload requests are checked on their own).
 std::vector<std::string> take_messages();
 std::string console_event(const std::string& text);
-// A library of albums "Album 1" to "Album N", one track each at album_location(K), whose
-// program and probe arguments may differ per album; group_command runs them.
+// A library of albums "Album 1" to "Album N", one track each unless said otherwise, track T of
+// album K at album_location(K, T), whose program and probe arguments may differ per album;
+// group_command runs them.
 struct album {
     std::string arguments = "--exit 0";  // for probe.exe
     std::string program = "probe.exe";
+    size_t tracks = 1;
 };
 std::string album_library(const std::vector<album>& albums);
 std::string album_library(size_t count);
-std::string album_location(size_t album);
+std::string album_location(size_t album, size_t track = 1);
 // "%program%" --log "LOG" [%arguments% ]%group_index%
 std::string group_command(const std::string& log);
 // The folder of the running executable, without its last separator.

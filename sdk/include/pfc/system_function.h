@@ -9,8 +9,34 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cwchar>
 
 namespace pfc {
+
+// A library of the system folder by its file name alone, named by its full path there; its own
+// imports are looked for in that folder first.
+inline HMODULE load_from_system_folder(const wchar_t* name) noexcept {
+    wchar_t path[MAX_PATH];
+    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
+    if (folder == 0) return nullptr;
+    const size_t length = wcslen(name);
+    if (folder + 1 + length >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    path[folder] = L'\\';
+    wmemcpy(path + folder + 1, name, length + 1);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+// LOAD_LIBRARY_SEARCH_SYSTEM32 keeps the library's own imports in the system folder as well, but
+// Windows 7 knows the flag only with update KB2533623 and refuses it without
+// (ERROR_INVALID_PARAMETER); the full path serves there.
+inline HMODULE load_system_library(const wchar_t* name) noexcept {
+    if (const HMODULE library = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return library;
+    if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+    return load_from_system_folder(name);
+}
 
 template <typename Function>
 class system_function {
@@ -24,7 +50,7 @@ public:
     // the system's.
     Function* get() noexcept {
         if (Function* known = m_function.load(std::memory_order_acquire)) return known;
-        const HMODULE library = LoadLibraryExW(m_library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const HMODULE library = load_system_library(m_library);
         if (!library) return nullptr;
         auto* found = reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(library, m_name)));
         if (!found) {

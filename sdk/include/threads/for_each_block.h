@@ -22,6 +22,7 @@ inline size_t block_count_of(size_t items, size_t per_block) { return (items + p
 class block_threads {
 public:
     // Up to thread_count threads, the calling thread one of them; fewer when threads cannot start.
+    // Any other failure (out of memory) stops the helpers already started and passes on.
     explicit block_threads(size_t thread_count);
     ~block_threads();
     block_threads(const block_threads&) = delete;
@@ -55,6 +56,7 @@ private:
     // task must not throw.
     void run_on_every_thread(const std::function<void(size_t thread_index)>& task);
     void serve(size_t thread_index);
+    void stop_helpers() noexcept;
 
     std::mutex m_lock;
     std::condition_variable m_task_ready, m_task_done;

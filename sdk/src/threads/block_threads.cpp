@@ -7,10 +7,17 @@ block_threads::block_threads(size_t thread_count) {
         for (size_t i = 1; i < thread_count; ++i) m_helpers.emplace_back(&block_threads::serve, this, i);
     } catch (const std::system_error&) {
         // fewer helpers: the calling thread does what they would have done
+    } catch (...) {
+        // No destructor runs for a constructor that throws, and a std::thread destroyed while
+        // it runs ends the process: out of memory there would take the player down.
+        stop_helpers();
+        throw;
     }
 }
 
-block_threads::~block_threads() {
+block_threads::~block_threads() { stop_helpers(); }
+
+void block_threads::stop_helpers() noexcept {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = true;
