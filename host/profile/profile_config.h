@@ -1,6 +1,4 @@
 #pragma once
-// The stored configuration of one component in one profile folder: config.bin and, beside it,
-// config.component, the file name of the component whose bytes config.bin holds.
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,9 +6,11 @@
 #include "component_config_file.h"
 #include "profile_lock.h"
 
-// The configuration of one component in one profile folder. Nothing the user stored is lost: a
-// change is written only under the profile's lock, and a file that held more than the component
-// took in (damage, an older format, data of another kind) is first kept beside it, once.
+// The configuration of one component in one profile folder: config.bin and, beside it,
+// config.component, the file name of the component whose bytes config.bin holds. Nothing the
+// user stored is lost: a change is written only under the profile's lock, and a file that held
+// more than the component took in (damage, an older format, data of another kind) is first kept
+// beside it, once.
 class profile_config {
 public:
     // Reads folder's config.bin; an empty one is no configuration. A profile whose

@@ -9,8 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from host_exe import (fresh_folder, main, probe_command_lines, probe_exit_codes, read_stored_services,  # noqa: E402
-                      run_host, windows_path)
+from host_exe import UserFolder, main, probe_command_lines, probe_exit_codes, windows_path  # noqa: E402
 
 LIBRARY = (
     "location\tartist\talbum\tdate\ttitle\n"
@@ -21,23 +20,12 @@ LIBRARY = (
 )
 
 
-class Host:
-    """One user's profile and library, and the host.exe started over them."""
-
+class Host(UserFolder):
     def __init__(self, name, library=LIBRARY):
-        self.dir = fresh_folder("e2e", name)
-        self.profile = os.path.join(self.dir, "profile")
-        self.library = os.path.join(self.dir, "library.tsv")
-        with open(self.library, "w", encoding="utf-8", newline="") as f:
-            f.write(library)
-        self.log = os.path.join(self.dir, "probe.log")
+        super().__init__("e2e", name, library)
 
     def __call__(self, *args, expect=0):
-        return run_host(*args, profile=self.profile, library=self.library, expect=expect)[0]
-
-    def probe(self, *options):
-        """A Path pattern that runs probe.exe with these options over the group's files."""
-        return " ".join(["probe.exe", "--log", windows_path(self.log), *options, "%path_group%"])
+        return self.host(*args, expect=expect)[0]
 
     def launches(self):
         """The arguments that probe.exe was started with, in start order."""
@@ -50,10 +38,6 @@ class Host:
 
     def exit_codes(self):
         return probe_exit_codes(self.log)
-
-    def stored_services(self):
-        with open(os.path.join(self.profile, "config.bin"), "rb") as f:
-            return read_stored_services(f.read())
 
 
 def quoted(*locations):

@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
-from host_exe import fresh_folder, main, probe_command_lines, probe_exit_codes, read_stored_services  # noqa: E402
+from host_exe import UserFolder, fresh_folder, main, probe_command_lines, probe_exit_codes  # noqa: E402
 from host_exe import run_host, windows_path  # noqa: E402
 
 LIBRARY = (
@@ -27,29 +27,17 @@ RELOADS = ["reload: 1: file://C:\\Music\\A\\01.flac", "reload: 1: file://C:\\Mus
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
 
 
-class Host:
+class Host(UserFolder):
     def __init__(self, name):
-        self.dir = fresh_folder("interrupts", name)
-        self.profile = os.path.join(self.dir, "profile")
-        self.library = os.path.join(self.dir, "library.tsv")
-        with open(self.library, "w", encoding="utf-8", newline="") as f:
-            f.write(LIBRARY)
-        self.log = os.path.join(self.dir, "probe.log")
+        super().__init__("interrupts", name, LIBRARY)
         self.release = os.path.join(self.dir, "release")
 
     def __call__(self, *args, expect=0):
-        return run_host(*args, profile=self.profile, library=self.library, expect=expect)
-
-    def probe(self, *options):
-        return " ".join(["probe.exe", "--log", windows_path(self.log), *options, "%path_group%"])
+        return self.host(*args, expect=expect)
 
     def waiting_probe(self):
         """probe.exe that runs until the test creates the release file."""
         return self.probe("--wait-file", windows_path(self.release))
-
-    def stored_services(self):
-        with open(os.path.join(self.profile, "config.bin"), "rb") as f:
-            return read_stored_services(f.read())
 
     def interrupted(self, *args, when, interrupts=1, after=None, terminal=False):
         """Starts host.exe, waits until when() holds, sends it SIGINT that many times, calls

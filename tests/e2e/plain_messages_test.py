@@ -8,7 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
-from host_exe import fresh_folder, main, read_stored_services, run_host, windows_path  # noqa: E402
+from host_exe import UserFolder, main, windows_path  # noqa: E402
 
 LIBRARY = "location\tartist\talbum\nfile://C:\\Music\\A\\01.flac\tArtist\tFirst\n"
 
@@ -16,19 +16,9 @@ LIBRARY = "location\tartist\talbum\nfile://C:\\Music\\A\\01.flac\tArtist\tFirst\
 LONGEST_COMMAND_LINE = 32766
 
 
-class Profile:
-    """One profile folder with a library, and host.exe started over them."""
-
+class Profile(UserFolder):
     def __init__(self, name):
-        self.dir = fresh_folder("plain_messages", name)
-        self.profile = os.path.join(self.dir, "profile")
-        self.library = os.path.join(self.dir, "library.tsv")
-        with open(self.library, "w", encoding="utf-8", newline="") as f:
-            f.write(LIBRARY)
-
-    def host(self, *args, expect=0):
-        """Standard output and standard error of host.exe, as lists of lines."""
-        return run_host(*args, profile=self.profile, library=self.library, expect=expect)
+        super().__init__("plain_messages", name, LIBRARY)
 
     def file(self, name, data):
         path = os.path.join(self.dir, name)
@@ -37,11 +27,9 @@ class Profile:
         return windows_path(path)
 
     def labels(self):
-        config = os.path.join(self.profile, "config.bin")
-        if not os.path.exists(config):
+        if not os.path.exists(os.path.join(self.profile, "config.bin")):
             return []
-        with open(config, "rb") as f:
-            return [service[0] for service in read_stored_services(f.read())]
+        return [service[0] for service in self.stored_services()]
 
 
 def show_value(lines, name):

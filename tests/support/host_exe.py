@@ -42,6 +42,30 @@ def run_host(*args, profile, library=None, component=None, expect=0):
     return stdout, stderr
 
 
+class UserFolder:
+    """One user's profile and library in a fresh folder, and host.exe started over them."""
+
+    def __init__(self, suite, name, library):
+        self.dir = fresh_folder(suite, name)
+        self.profile = os.path.join(self.dir, "profile")
+        self.library = os.path.join(self.dir, "library.tsv")
+        with open(self.library, "w", encoding="utf-8", newline="") as f:
+            f.write(library)
+        self.log = os.path.join(self.dir, "probe.log")
+
+    def host(self, *args, expect=0):
+        """Standard output and standard error of host.exe, as lists of lines."""
+        return run_host(*args, profile=self.profile, library=self.library, expect=expect)
+
+    def probe(self, *options):
+        """A Path pattern that runs probe.exe with these options over the group's files."""
+        return " ".join(["probe.exe", "--log", windows_path(self.log), *options, "%path_group%"])
+
+    def stored_services(self):
+        with open(os.path.join(self.profile, "config.bin"), "rb") as f:
+            return read_stored_services(f.read())
+
+
 def _lines(f):
     f.seek(0)
     return [line for line in f.read().decode("utf-8").replace("\r\n", "\n").split("\n") if line]

@@ -3,6 +3,8 @@
 #include "threads/for_each_block.h"
 
 block_threads::block_threads(size_t thread_count) {
+    // Room for every helper before the first starts: the list then never grows while one runs.
+    if (thread_count > 1) m_helpers.reserve(thread_count - 1);
     try {
         for (size_t i = 1; i < thread_count; ++i) m_helpers.emplace_back(&block_threads::serve, this, i);
     } catch (const std::system_error&) {
