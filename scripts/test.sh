@@ -10,12 +10,6 @@ seed="${TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
 echo "test order seed: $seed (replay with TEST_SEED=$seed)"
 # GoogleTest reads these in every test program, also in those that Wine starts.
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" GTEST_REPEAT="${TEST_REPEAT:-1}"
-# One wineserver for the whole run, with its output going nowhere: a wineserver that a test
-# program starts inherits that program's output pipe, and ctest then counts the whole run
-# (and its timeout) against that one test.
-"$build/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true  # makes the prefix on first use
-WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
-WINEPREFIX="$build/wineprefix" wineserver -p </dev/null >/dev/null 2>&1
 status=0
 ctest --test-dir "$build" --output-on-failure -j2 "$@" || status=$?
 WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
