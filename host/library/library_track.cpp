@@ -12,10 +12,7 @@ public:
         : m_fields(fields), m_display_path(display_path), m_subsong(subsong) {}
 
     bool get_field(std::string_view lower_name, std::string_view& value) const override {
-        const size_t column = m_fields.columns->find(lower_name);
-        if (column == library_columns::npos) return false;
-        value = m_fields.cell(column);
-        return !value.empty();
+        return m_fields.get(lower_name, value);
     }
     std::string_view get_display_path() const override { return m_display_path; }
     uint32_t get_subsong() const override { return m_subsong; }
@@ -35,6 +32,13 @@ size_t library_columns::find(std::string_view lower_name) const {
 }
 
 std::string_view track_fields::cell(size_t column) const { return stored_text(cells[column]); }
+
+bool track_fields::get(std::string_view lower_name, std::string_view& value) const {
+    const size_t column = columns->find(lower_name);
+    if (column == library_columns::npos) return false;
+    value = cell(column);
+    return !value.empty();
+}
 
 library_track::library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields)
     : m_store(store), m_location(location, subsong), m_fields(fields) {}
@@ -60,4 +64,10 @@ std::optional<bool> library_track::format(const titleformat_script& script, titl
     const track_view view(snapshot, display_path_of_location(stored_text(m_location.get_path())),
                           m_location.get_subsong());
     return script.evaluate(&view, hook, out, filter);
+}
+
+std::optional<bool> library_track::read_field(std::string_view lower_name, std::string_view& value) const {
+    const track_fields& snapshot = fields();
+    if (snapshot.unreadable) return std::nullopt;
+    return snapshot.get(lower_name, value);
 }

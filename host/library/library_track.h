@@ -31,6 +31,8 @@ struct track_fields {
     bool unreadable = false;             // the track's info cannot be formatted
 
     std::string_view cell(size_t column) const;
+    // The cell of the column of this lower-case name; false when there is none or it is empty.
+    bool get(std::string_view lower_name, std::string_view& value) const;
 };
 
 class library_track final : public metadb_handle {
@@ -52,6 +54,9 @@ public:
     std::optional<bool> format(const titleformat_script& script, titleformat_hook* hook, pfc::string_base& out,
                                titleformat_text_filter* filter) const;
 
+    // nullopt when the track cannot be formatted; otherwise whether it has a value for the field
+    // of this lower-case name, which is then value: what the pattern of that one field would give.
+    std::optional<bool> read_field(std::string_view lower_name, std::string_view& value) const;
     const track_fields& fields() const { return *m_fields.load(std::memory_order_acquire); }
     // fields must stay as long as the track's store.
     void set_fields(const track_fields& fields) { m_fields.store(&fields, std::memory_order_release); }

@@ -23,9 +23,9 @@ public:
         const size_t count = items.get_count();
         const size_t threads = count < parallel_threshold ? 1 : usable_processor_count();
         for_each_block(block_count_of(count, block_size), threads, [&](size_t) {
-            return [&](size_t block) {
+            return [&, texts = search_query::buffers()](size_t block) mutable {
                 for (size_t i = block * block_size; i < std::min(count, (block + 1) * block_size); ++i)
-                    matches[i] = test(items[i]);
+                    matches[i] = items[i].is_valid() && m_query.matches(items[i], texts);
             };
         });
     }

@@ -246,27 +246,57 @@ private:
     size_t m_depth = 0;
 };
 
-// Reads fields of one track for one test.
+const service_ptr_t<titleformat_script>& readability_probe() {
+    static const service_ptr_t<titleformat_script> empty_pattern = compile_titleformat("");
+    return empty_pattern;
+}
+
+// Reads fields of one track for one test, into texts that the caller reuses.
 class track_reader {
 public:
-    explicit track_reader(const metadb_handle_ptr& track) : m_track(track) {}
+    track_reader(const metadb_handle_ptr& track, search_query::buffers& buffers)
+        : m_track(track), m_library(dynamic_cast<const library_track*>(track.get_ptr())), m_buffers(buffers) {}
 
     // False when the track's info cannot be formatted.
+    bool readable() {
+        if (m_library) return !m_library->fields().unreadable;
+        bool found;
+        return read(readability_probe(), found);
+    }
+    // False when the track's info cannot be formatted.
     bool read(const service_ptr_t<titleformat_script>& field, bool& found) {
-        if (const auto* library = dynamic_cast<const library_track*>(m_track.get_ptr())) {
-            const auto result = library->format(*field, nullptr, m_value, nullptr);
+        if (m_library && !field->plain_field().empty()) {
+            // The cell as the pattern would give it, without formatting: what a large filter mostly reads.
+            std::string_view value;
+            const auto result = m_library->read_field(field->plain_field(), value);
             found = result.value_or(false);
+            m_value = found ? value : std::string_view();
             return result.has_value();
         }
-        if (!m_track->format_title(nullptr, m_value, field, nullptr)) return false;
-        found = !m_value.is_empty() && m_value.view() != "?";
+        if (m_library) {
+            const auto result = m_library->format(*field, nullptr, m_buffers.value, nullptr);
+            found = result.value_or(false);
+            m_value = m_buffers.value.view();
+            return result.has_value();
+        }
+        if (!m_track->format_title(nullptr, m_buffers.value, field, nullptr)) return false;
+        m_value = m_buffers.value.view();
+        found = !m_value.empty() && m_value != "?";
         return true;
     }
-    std::string_view value() const { return m_value.view(); }
+    std::string_view value() const { return m_value; }
+    // The value in lower case.
+    std::string_view folded_value() {
+        m_buffers.folded.reset();
+        append_in_case(m_buffers.folded, value(), letter_case::lower);
+        return m_buffers.folded.view();
+    }
 
 private:
     const metadb_handle_ptr& m_track;
-    pfc::string8 m_value;
+    const library_track* m_library;  // its unreadable flag is read without formatting
+    search_query::buffers& m_buffers;
+    std::string_view m_value;  // what the last read gave
 };
 
 bool evaluate(const search_query_node& node, track_reader& reader) {
@@ -295,9 +325,9 @@ bool evaluate(const search_query_node& node, track_reader& reader) {
         case search_query_kind::missing:
             return !found;
         case search_query_kind::has:
-            return found && folded(reader.value()).find(node.text) != std::string::npos;
+            return found && reader.folded_value().find(node.text) != std::string_view::npos;
         case search_query_kind::is:
-            return found && folded(reader.value()) == node.text;
+            return found && reader.folded_value() == node.text;
         case search_query_kind::equal:
             return found && leading_number(reader.value(), number) && number == node.number;
         case search_query_kind::greater:
@@ -309,11 +339,6 @@ bool evaluate(const search_query_node& node, track_reader& reader) {
     }
 }
 
-const service_ptr_t<titleformat_script>& readability_probe() {
-    static const service_ptr_t<titleformat_script> empty_pattern = compile_titleformat("");
-    return empty_pattern;
-}
-
 }  // namespace
 
 search_query::search_query(std::string_view text)
@@ -322,7 +347,11 @@ search_query::~search_query() = default;
 search_query::search_query(search_query&&) noexcept = default;
 
 bool search_query::matches(const metadb_handle_ptr& track) const {
-    track_reader reader(track);
-    bool found;
-    return reader.read(readability_probe(), found) && evaluate(*m_root, reader);
+    buffers texts;
+    return matches(track, texts);
+}
+
+bool search_query::matches(const metadb_handle_ptr& track, buffers& texts) const {
+    track_reader reader(track, texts);
+    return reader.readable() && evaluate(*m_root, reader);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "pfc/string.h"
 #include "sdk/metadb_handle.h"
 
 struct search_query_node;
@@ -23,6 +24,11 @@ public:
     search_query(search_query&&) noexcept;
 
     bool matches(const metadb_handle_ptr& track) const;
+    // Texts that one thread reuses from one test to the next: no allocation per track.
+    struct buffers {
+        pfc::string8 value, folded;
+    };
+    bool matches(const metadb_handle_ptr& track, buffers& texts) const;
 
 private:
     std::unique_ptr<const search_query_node> m_root;

@@ -10,6 +10,7 @@
 #include "file_messages.h"
 #include "library_track.h"
 #include "owned_handle.h"
+#include "pfc/same_bytes.h"
 #include "pfc/string_convert.h"
 #include "text_case.h"
 #include "track_key_index.h"
@@ -233,23 +234,8 @@ private:
     // theirs.
     const char* kept_text(std::string_view cell, std::string_view& previous) {
         if (cell.empty()) return empty_stored_text;
-        if (!same_text(cell, previous)) previous = std::string_view(m_out.store->copy_text(cell), cell.size());
+        if (!pfc::same_bytes(cell, previous)) previous = std::string_view(m_out.store->copy_text(cell), cell.size());
         return previous.data();
-    }
-
-    // Wine's memcmp compares a byte at a time.
-    static bool same_text(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        size_t i = 0;
-        for (; i + 4 <= a.size(); i += 4) {
-            uint32_t x, y;
-            std::memcpy(&x, a.data() + i, 4);
-            std::memcpy(&y, b.data() + i, 4);
-            if (x != y) return false;
-        }
-        for (; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
     }
 
     // The cells of the line that scan_line read last.

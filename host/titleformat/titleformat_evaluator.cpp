@@ -231,6 +231,14 @@ void titleformat_script::run(titleformat_hook* hook, pfc::string_base& out, titl
     evaluate(nullptr, hook, out, filter);
 }
 
+titleformat_script::titleformat_script(std::shared_ptr<const titleformat_node> root) : m_root(std::move(root)) {
+    if (m_root->children.size() == 1) {
+        const titleformat_node& only = m_root->children.front();
+        if (only.kind == titleformat_node_kind::field && only.special == titleformat_special_field::none)
+            m_plain_field = only.key;
+    }
+}
+
 bool titleformat_script::evaluate(const titleformat_track* track, titleformat_hook* hook, pfc::string_base& out,
                                   titleformat_text_filter* filter) const {
     out.reset();

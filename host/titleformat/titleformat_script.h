@@ -25,16 +25,20 @@ struct titleformat_node;
 
 class titleformat_script : public titleformat_object {
 public:
-    explicit titleformat_script(std::shared_ptr<const titleformat_node> root) : m_root(std::move(root)) {}
+    explicit titleformat_script(std::shared_ptr<const titleformat_node> root);
 
     void run(titleformat_hook* hook, pfc::string_base& out, titleformat_text_filter* filter) override;
     // Replaces out with the text for track (null: a pattern without a track); answers whether
     // any field of the pattern was found.
     bool evaluate(const titleformat_track* track, titleformat_hook* hook, pfc::string_base& out,
                   titleformat_text_filter* filter) const;
+    // The lower-case name of the one metadata field that the pattern is (%genre%), whose text is
+    // the field's value as it stands; empty for any other pattern.
+    std::string_view plain_field() const { return m_plain_field; }
 
 private:
     std::shared_ptr<const titleformat_node> m_root;
+    std::string_view m_plain_field;  // in m_root
 };
 
 // Null when the pattern does not compile: an unclosed %, [, ( or ', a stray ] or ), or a $

@@ -9,6 +9,10 @@
 namespace {
 
 constexpr size_t code_units = 0x10000;
+// Codes of prefix_of(): 0 ends a text; a run of digits is a negative value (as StrToIntExW reads
+// it) after 1, or one to four bytes of its value after 2 + their count; a character is its rank
+// after this. Each sorts where compare() puts it.
+constexpr uint8_t negative_number_code = 1, number_code = 2, first_character_code = 7;
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -56,30 +60,30 @@ int compare_characters(wchar_t a, wchar_t b) {
 
 natural_order_model::natural_order_model() : m_seen(code_units, false) {}
 
-void natural_order_model::add_characters(const char* text) {
-    const auto* at = reinterpret_cast<const unsigned char*>(text);
-    for (; *at != 0 && *at < 0x80; ++at) m_seen_ascii[*at] = 1;  // most keys are ASCII throughout
-    for (code_unit_reader reader(reinterpret_cast<const char*>(at)); !reader.at_end();) {
+void natural_order_model::add_characters(std::string_view text) {
+    // ASCII is always ranked: most keys hold nothing else, and are skipped eight bytes at a time.
+    size_t at = 0;
+    for (uint64_t x; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&x, text.data() + at, 8);
+        if (x & 0x8080808080808080ull) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    if (at == text.size()) return;
+    for (code_unit_reader reader(text.data() + at); !reader.at_end();) {
         const uint16_t c = static_cast<uint16_t>(reader.take());
-        if (c < m_seen_ascii.size()) {
-            m_seen_ascii[c] = 1;
-        } else {
-            m_seen[c] = true;
-        }
+        if (c >= 0x80) m_seen[c] = true;
     }
 }
 
 void natural_order_model::add_characters_of(const natural_order_model& other) {
-    for (size_t c = 0; c < m_seen_ascii.size(); ++c) m_seen_ascii[c] |= other.m_seen_ascii[c];
-    for (size_t c = m_seen_ascii.size(); c < code_units; ++c)
+    for (size_t c = 0x80; c < code_units; ++c)
         if (other.m_seen[c]) m_seen[c] = true;
 }
 
 void natural_order_model::rank() {
     std::vector<wchar_t> characters;
     for (size_t c = 1; c < code_units; ++c)
-        if ((c < m_seen_ascii.size() ? m_seen_ascii[c] != 0 : m_seen[c]) && !(c >= '0' && c <= '9'))
-            characters.push_back(static_cast<wchar_t>(c));
+        if ((c < 0x80 || m_seen[c]) && !(c >= '0' && c <= '9')) characters.push_back(static_cast<wchar_t>(c));
     std::stable_sort(characters.begin(), characters.end(),
                      [](wchar_t a, wchar_t b) { return compare_characters(a, b) < 0; });
     m_rank.assign(code_units, 0);
@@ -88,11 +92,15 @@ void natural_order_model::rank() {
         if (i > 0 && compare_characters(characters[i - 1], characters[i]) != 0) ++rank;
         m_rank[static_cast<uint16_t>(characters[i])] = rank;
     }
+    m_ranks_fit_a_byte = rank + first_character_code <= 0xFF;
 }
 
-int natural_order_model::compare(const char* a, const char* b) const {
-    // What both share compares equal; start again where a token of both begins: after the last
-    // character of the shared beginning that is neither a digit nor inside a UTF-8 sequence.
+namespace {
+
+// Where two texts begin to differ, moved back to where a token of both begins: after the last
+// character of their shared beginning that is neither a digit nor inside a UTF-8 sequence. What
+// both share compares equal.
+size_t shared_token_beginning(const char* a, const char* b) {
     size_t same = 0;
     // Eight bytes at a time while neither text has a zero among them.
     for (uint64_t x, y; std::memcpy(&x, a + same, 8), std::memcpy(&y, b + same, 8), x == y;) {
@@ -104,6 +112,13 @@ int natural_order_model::compare(const char* a, const char* b) const {
     while (same > 0 && (is_digit(byte(a, same - 1)) || byte(a, same - 1) >= 0xC0 || is_continuation(byte(a, same)) ||
                         is_continuation(byte(b, same))))
         --same;
+    return same;
+}
+
+}  // namespace
+
+int natural_order_model::compare(const char* a, const char* b) const {
+    const size_t same = shared_token_beginning(a, b);
     code_unit_reader left(a + same), right(b + same);
     for (;;) {
         if (left.at_end()) return right.at_end() ? 0 : -1;
@@ -120,4 +135,67 @@ int natural_order_model::compare(const char* a, const char* b) const {
             if (x != y) return x < y ? -1 : 1;
         }
     }
+}
+
+bool natural_order_model::begins_with(const char* text, const char* prefix) const {
+    const size_t same = shared_token_beginning(text, prefix);
+    code_unit_reader whole(text + same), part(prefix + same);
+    for (;;) {
+        if (part.at_end()) return true;
+        if (whole.at_end()) return false;
+        const bool whole_digit = whole.at_digit(), part_digit = part.at_digit();
+        if (whole_digit != part_digit) return false;
+        if (whole_digit) {
+            if (whole.take_number() != part.take_number()) return false;
+        } else if (m_rank[static_cast<uint16_t>(whole.take())] != m_rank[static_cast<uint16_t>(part.take())]) {
+            return false;
+        }
+    }
+}
+
+natural_order_model::prefix natural_order_model::prefix_of(const char* text) const {
+    uint8_t bytes[prefix::size] = {};
+    size_t length = 0;
+    bool whole = true;
+    for (code_unit_reader reader(text); !reader.at_end() && whole;) {
+        uint8_t token[5];
+        size_t size = 0;
+        if (reader.at_digit()) {
+            const auto value = static_cast<uint32_t>(reader.take_number());
+            if (value >= 0x80000000u) {
+                token[size++] = negative_number_code;
+                for (int shift = 24; shift >= 0; shift -= 8) token[size++] = static_cast<uint8_t>(value >> shift);
+            } else {
+                const int count = value >= 1u << 24 ? 4 : value >= 1u << 16 ? 3 : value >= 1u << 8 ? 2 : 1;
+                token[size++] = static_cast<uint8_t>(number_code + count);
+                for (int shift = 8 * (count - 1); shift >= 0; shift -= 8)
+                    token[size++] = static_cast<uint8_t>(value >> shift);
+            }
+        } else {
+            const unsigned code = m_rank[static_cast<uint16_t>(reader.take())] + unsigned{first_character_code};
+            if (!m_ranks_fit_a_byte) token[size++] = static_cast<uint8_t>(code >> 8);
+            token[size++] = static_cast<uint8_t>(code);
+        }
+        for (size_t i = 0; i < size; ++i) {
+            if (length == sizeof bytes) {
+                whole = false;
+                break;
+            }
+            bytes[length++] = token[i];
+        }
+    }
+    prefix result;
+    for (size_t i = 0; i < prefix::size; ++i) result.words[i / 8] = (result.words[i / 8] << 8) | bytes[i];
+    result.whole = whole;
+    result.length = static_cast<uint8_t>(length);
+    return result;
+}
+
+bool natural_order_model::prefix::same_first_bytes(const prefix& other, size_t count) const {
+    for (size_t word = 0; word < words.size() && count > 0; ++word) {
+        const size_t bytes = std::min<size_t>(count, 8);
+        if ((words[word] ^ other.words[word]) >> (64 - 8 * bytes) != 0) return false;
+        count -= bytes;
+    }
+    return true;
 }
