@@ -1,5 +1,6 @@
 // run: executes a command of the track context menu over a selection, as a user would.
 #include <atomic>
+#include <utility>
 
 #include "command.h"
 #include "console_interrupt.h"
@@ -52,7 +53,7 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
                                                   answer_interrupt(number, progress, output);
                                               });
 
-    const metadb_handle_list_t selection = select_tracks(session, parsed);
+    metadb_handle_list_t selection = select_tracks(session, parsed);
     if (guid) {
         // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
         // shortcut runs it, through every item, without a menu.
@@ -62,7 +63,8 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
             for (unsigned index = 0, count = item->get_num_items(); index < count; ++index)
                 item->item_execute_simple(index, *guid, selection, contextmenu_caller_undefined);
     } else {
-        track_context_menu menu(session.registry(), selection);
+        // The menu holds the selection, as the player's does while it is open: no second list.
+        track_context_menu menu(session.registry(), std::move(selection));
         const auto* command = menu.command_at(position);
         if (!command) throw usage_error("no command " + selector + " in the menu");
         menu.execute(*command);

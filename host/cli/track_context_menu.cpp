@@ -1,5 +1,7 @@
 #include "track_context_menu.h"
 
+#include <utility>
+
 #include "service_registry.h"
 
 namespace {
@@ -14,8 +16,8 @@ bool display_text(contextmenu_item_node& node, metadb_handle_list_cref selection
 
 }  // namespace
 
-track_context_menu::track_context_menu(service_registry& registry, metadb_handle_list_cref selection)
-    : m_selection(selection) {
+track_context_menu::track_context_menu(service_registry& registry, metadb_handle_list_t selection)
+    : m_selection(std::move(selection)) {
     for (const auto& item : registry.all_of<contextmenu_item>()) {
         const unsigned count = item->get_num_items();
         for (unsigned index = 0; index < count; ++index) {

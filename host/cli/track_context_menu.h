@@ -23,7 +23,7 @@ public:
         std::vector<command_entry> commands;  // the popup's command children, in order
     };
 
-    track_context_menu(service_registry& registry, metadb_handle_list_cref selection);
+    track_context_menu(service_registry& registry, metadb_handle_list_t selection);
 
     const std::vector<popup_entry>& popups() const { return m_popups; }
     // The commands of every popup in menu order; null past the end.

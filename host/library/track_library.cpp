@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -227,6 +228,7 @@ private:
             start = tab + 1;
         }
         m_previous_cells.assign(columns->names.size(), std::string_view());
+        m_base_cells.assign(columns->names.size(), std::string_view());
         m_columns = std::move(columns);
     }
 
@@ -245,11 +247,10 @@ private:
         if (cell_count > m_roles.size())
             fail("expected " + std::to_string(m_roles.size()) + " cells, found " + std::to_string(cell_count));
         track_store& store = *m_out.store;
-        const char** cells = nullptr;
-        track_fields& fields = store.new_fields(*m_columns, m_columns->names.size(), cells);
         std::string_view location;
         uint32_t subsong = 0;
-        size_t field = 0;
+        bool unreadable = false;
+        m_row_cells.clear();
         for (size_t column = 0; column < m_roles.size(); ++column) {
             std::string_view cell;
             if (column < cell_count) {
@@ -264,14 +265,15 @@ private:
                     subsong = read_number(cell, "subsong");
                     break;
                 case column_role::unreadable:
-                    fields.unreadable = read_number(cell, "unreadable") != 0;
+                    unreadable = read_number(cell, "unreadable") != 0;
                     break;
                 case column_role::field:
-                    cells[field] = kept_text(cell, m_previous_cells[field]);
-                    ++field;
+                    m_row_cells.push_back(cell);
                     break;
             }
         }
+        track_fields& fields = new_fields();
+        fields.unreadable = unreadable;
         const size_t row = store.count();
         store.add_track(kept_text(location, m_previous_location), subsong, &fields);
         m_lines.push_back(static_cast<uint32_t>(m_line));
@@ -280,6 +282,36 @@ private:
                 m_out.by_key.add(location, subsong, row, [&](size_t other) { return m_out.row_key(other); });
             if (earlier) fail("the same location and subsong as line " + std::to_string(m_lines[*earlier]));
         }
+    }
+
+    // The record of the row in m_row_cells: on the album's first row's when most cells are its.
+    track_fields& new_fields() {
+        const size_t count = m_row_cells.size();
+        uint32_t differ = 0;
+        if (m_base && count <= track_fields::most_columns_with_base) {
+            for (size_t f = 0; f < count; ++f)
+                if (!pfc::same_bytes(m_row_cells[f], m_base_cells[f])) differ |= uint32_t{1} << f;
+            if (size_t(std::popcount(differ)) * 2 <= count) {
+                track_fields& fields = m_out.store->new_fields(*m_columns, size_t(std::popcount(differ)));
+                fields.base = m_base;
+                fields.kept = differ;
+                for (size_t f = 0, kept = 0; f < count; ++f) {
+                    if (differ & (uint32_t{1} << f)) {
+                        fields.kept_cells()[kept++] = kept_text(m_row_cells[f], m_previous_cells[f]);
+                    } else {
+                        m_previous_cells[f] = m_base_cells[f];
+                    }
+                }
+                return fields;
+            }
+        }
+        track_fields& fields = m_out.store->new_fields(*m_columns, count);
+        for (size_t f = 0; f < count; ++f) {
+            fields.kept_cells()[f] = kept_text(m_row_cells[f], m_previous_cells[f]);
+            m_base_cells[f] = stored_text(fields.kept_cells()[f]);
+        }
+        m_base = &fields;
+        return fields;
     }
 
     uint32_t read_number(std::string_view cell, const char* column) const {
@@ -302,6 +334,9 @@ private:
     std::vector<uint32_t> m_tabs;  // where the last scanned line's tabs are
     bool m_ascii = true;          // whether it is all ASCII
     std::vector<std::string_view> m_previous_cells;  // the last row's, by field column
+    std::vector<std::string_view> m_row_cells;       // this row's, by field column
+    const track_fields* m_base = nullptr;            // the last record that keeps every cell
+    std::vector<std::string_view> m_base_cells;      // its cells, by field column
     std::string_view m_previous_location;
     std::vector<uint32_t> m_lines;  // by row, for naming the line of an earlier duplicate
 };

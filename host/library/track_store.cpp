@@ -62,11 +62,11 @@ const char* track_store::copy_text(std::string_view text) {
     return at;
 }
 
-track_fields& track_store::new_fields(const library_columns& columns, size_t cell_count, const char**& cells) {
-    cells = static_cast<const char**>(allocate(cell_count * sizeof(const char*), alignof(const char*)));
-    auto* fields = new (allocate(sizeof(track_fields), alignof(track_fields))) track_fields;
+track_fields& track_store::new_fields(const library_columns& columns, size_t kept_count) {
+    static_assert(alignof(track_fields) >= alignof(const char*) && sizeof(track_fields) % alignof(const char*) == 0);
+    void* const at = allocate(sizeof(track_fields) + kept_count * sizeof(const char*), alignof(track_fields));
+    auto* fields = new (at) track_fields;
     fields->columns = &columns;
-    fields->cells = cells;
     return *fields;
 }
 
@@ -74,9 +74,8 @@ const track_fields& track_store::copy_fields(const track_fields& fields,
                                              const std::shared_ptr<const library_columns>& columns) {
     const std::lock_guard guard(m_later_lock);
     if (m_columns.empty() || m_columns.back() != columns) m_columns.push_back(columns);
-    const char** cells = nullptr;
-    track_fields& copy = new_fields(*columns, columns->names.size(), cells);
-    for (size_t i = 0; i < columns->names.size(); ++i) cells[i] = copy_text(fields.cell(i));
+    track_fields& copy = new_fields(*columns, columns->names.size());
+    for (size_t i = 0; i < columns->names.size(); ++i) copy.kept_cells()[i] = copy_text(fields.cell(i));
     copy.unreadable = fields.unreadable;
     return copy;
 }

@@ -59,8 +59,9 @@ public:
 
     // A zero-terminated copy of text in the store, which stored_text reads back.
     const char* copy_text(std::string_view text);
-    // A record of cell_count cells, to be filled before a track points to it.
-    track_fields& new_fields(const library_columns& columns, size_t cell_count, const char**& cells);
+    // A record that keeps kept_count cells (fields.kept_cells()), to be filled before a track
+    // points to it.
+    track_fields& new_fields(const library_columns& columns, size_t kept_count);
     // A copy of fields (from another store) that lives as long as this one; any thread.
     const track_fields& copy_fields(const track_fields& fields, const std::shared_ptr<const library_columns>& columns);
     void keep(std::shared_ptr<const library_columns> columns);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,38 @@ TEST(track_library, cells_that_repeat_the_row_above_or_begin_like_it_read_as_wri
         EXPECT_EQ(std::string(library.track(row)->get_path()) + format(library.track(row), "|%genre%|[%album%]"),
                   expected[row])
             << "row " << row;
+}
+
+// A row keeps only the cells in which it differs from the last row that keeps all of its own
+// (an album's first): rows that change a few cells, most cells, cells back to that row's, empty
+// cells, and more columns than such a row can leave to another.
+TEST(track_library, rows_that_share_most_cells_with_an_earlier_row_read_as_written) {
+    for (const size_t columns : {size_t{1}, size_t{6}, size_t{32}, size_t{40}}) {
+        std::mt19937 random(static_cast<unsigned>(columns));
+        const char* const values[] = {"", "a", "b", "Rock", "Rock and Roll", "é"};
+        std::vector<std::vector<std::string>> rows;
+        std::string text = "location";
+        for (size_t c = 0; c < columns; ++c) text += "\tc" + std::to_string(c);
+        text += "\n";
+        std::vector<std::string> cells(columns, "a");
+        for (size_t row = 0; row < 300; ++row) {
+            const size_t changes = random() % 4 == 0 ? columns : random() % 3;  // now and then most of them
+            for (size_t k = 0; k < changes; ++k) cells[random() % columns] = values[random() % std::size(values)];
+            rows.push_back(cells);
+            text += "file://C:\\m\\" + std::to_string(row) + ".flac";
+            for (const std::string& cell : cells) text += "\t" + cell;
+            text += "\n";
+        }
+        track_library library;
+        library.load_text(text);
+        ASSERT_EQ(library.count(), rows.size());
+        for (size_t row = 0; row < rows.size(); ++row)
+            for (size_t c = 0; c < columns; ++c) {
+                const std::string pattern = "[%c" + std::to_string(c) + "%]";
+                ASSERT_EQ(format(library.track(row), pattern.c_str()), rows[row][c])
+                    << columns << " columns, row " << row << ", column " << c;
+            }
+    }
 }
 
 TEST(track_library, cells_of_every_length_read_back_whole) {
