@@ -1,6 +1,7 @@
 #include "split_key_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -31,20 +32,68 @@ head_class class_of(const char* head) {
 
 void set_class(char* head, head_class value) { std::memcpy(head - sizeof(head_class), &value, sizeof value); }
 
+// Before a head's class, its length (without its ' ').
+constexpr size_t head_room = sizeof(uint32_t) + sizeof(head_class);
+
+std::string_view text_of(const char* head) {
+    uint32_t length;
+    std::memcpy(&length, head - head_room, sizeof length);
+    return {head + 1, length};
+}
+
+size_t hash_of(std::string_view text) {
+    uint64_t hash = text.size();
+    size_t at = 0;
+    for (uint64_t chunk; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&chunk, text.data() + at, 8);
+        hash = (hash ^ chunk) * 0x9E3779B97F4A7C15ull;
+    }
+    for (; at < text.size(); ++at) hash = (hash ^ static_cast<unsigned char>(text[at])) * 0x100000001B3ull;
+    // Every bit of the hash from every bit of the text: heads differ in a few bytes, and the
+    // table takes the low bits.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<size_t>(hash ^ (hash >> 33));
+}
+
 }  // namespace
 
 split_key split_key_blocks::add(std::string_view key, natural_order_model& characters) {
     const size_t cut = head_length(key);
     const std::string_view head = key.substr(0, cut), tail = key.substr(cut);
-    if (m_heads.empty() || !pfc::same_bytes(m_last_head, head)) {
-        char* const stored = store(sizeof(head_class), " ", head);
-        m_heads.push_back(stored);
-        m_last_head = std::string_view(stored + 1, head.size());
-        characters.add_characters(std::string_view(stored, head.size() + 1));
-    }
+    if (!m_last_head || !pfc::same_bytes(text_of(m_last_head), head)) m_last_head = find_or_add_head(head, characters);
     const char* const stored_tail = store(0, {}, tail);
     characters.add_characters(tail);
-    return {m_heads.back(), stored_tail};
+    return {m_last_head, stored_tail};
+}
+
+// Most keys have the head of the key before; the others are looked up among this thread's
+// heads, so that the tracks of an album share one head in any order (a shuffled selection).
+char* split_key_blocks::find_or_add_head(std::string_view head, natural_order_model& characters) {
+    if ((m_heads.size() + 1) * 2 > m_table.size()) {
+        std::vector<char*> larger(std::max<size_t>(64, m_table.size() * 2), nullptr);
+        for (char* stored : m_heads) {
+            size_t at = hash_of(text_of(stored)) & (larger.size() - 1);
+            while (larger[at]) at = (at + 1) & (larger.size() - 1);
+            larger[at] = stored;
+        }
+        m_table.swap(larger);
+    }
+    const size_t mask = m_table.size() - 1;
+    size_t at = hash_of(head) & mask;
+    for (; m_table[at]; at = (at + 1) & mask)
+        if (pfc::same_bytes(text_of(m_table[at]), head)) return m_table[at];
+    // Room first, so that no head is left stored but not listed.
+    if (m_heads.size() == m_heads.capacity()) m_heads.reserve(std::max<size_t>(64, 2 * m_heads.capacity()));
+    char* const stored = store(head_room, " ", head);
+    const auto length = static_cast<uint32_t>(head.size());
+    std::memcpy(stored - head_room, &length, sizeof length);
+    m_table[at] = stored;
+    m_heads.push_back(stored);
+    characters.add_characters(std::string_view(stored, head.size() + 1));
+    return stored;
 }
 
 // A zero-terminated copy of first and second, after room_before bytes.
@@ -129,6 +178,31 @@ void small_stable_sort(size_t* first, size_t* last, Less less) {
 // begins with another (a folder and a folder inside it), where what follows a head decides;
 // keys whose heads are of different classes are in the order of their classes whatever
 // follows. Answers, by class, whether its heads differ (its keys must then be compared whole).
+// Each thread keeps heads of its own: a head that several wrote (a shuffled selection, an album
+// cut by the blocks of tracks) is ranked once, and its copies are given its class.
+struct distinct_heads {
+    std::vector<char*> heads;
+    std::vector<std::pair<char*, const char*>> copies;  // a copy, and the head it is a copy of
+
+    explicit distinct_heads(const std::vector<char*>& all) {
+        std::vector<char*> table(std::bit_ceil(std::max<size_t>(2 * all.size(), 2)), nullptr);
+        const size_t mask = table.size() - 1;
+        for (char* head : all) {
+            size_t at = hash_of(text_of(head)) & mask;
+            while (table[at] && !pfc::same_bytes(text_of(table[at]), text_of(head))) at = (at + 1) & mask;
+            if (table[at]) {
+                copies.emplace_back(head, table[at]);
+            } else {
+                table[at] = head;
+                heads.push_back(head);
+            }
+        }
+    }
+    void give_classes() const {
+        for (const auto& [copy, original] : copies) set_class(copy, class_of(original));
+    }
+};
+
 std::vector<bool> classify_heads(const std::vector<char*>& heads, const natural_order_model& model,
                                  block_threads& threads) {
     // Heads stand far apart in memory: most comparisons are decided by prefixes that stand together.
@@ -178,7 +252,12 @@ constexpr size_t classes_per_block = 256;
 // sorted by what follows their heads, or whole where its heads differ.
 std::vector<size_t> model_order(const std::vector<split_key>& keys, const std::vector<char*>& heads,
                                 const natural_order_model& model, block_threads& threads) {
-    const std::vector<bool> mixed = classify_heads(heads, model, threads);
+    std::vector<bool> mixed;
+    {
+        const distinct_heads distinct(heads);
+        mixed = classify_heads(distinct.heads, model, threads);
+        distinct.give_classes();
+    }
     std::vector<size_t> bounds(mixed.size() + 1, 0);
     for (size_t i = 0; i < keys.size(); ++i) ++bounds[class_of(keys[i].head) + 1];
     for (size_t c = 1; c < bounds.size(); ++c) bounds[c] += bounds[c - 1];

@@ -13,10 +13,9 @@ constexpr size_t parallel_sort_threshold = 1000;
 
 // A sort key in two parts: its head, ' ' and the key up to and including its last path
 // separator (a sort key ends with the track's path and subsong), or else its last '|', and its
-// tail, the rest. The tracks of an album stand together in a library and their keys differ only
-// in the file name, so consecutive keys of one thread share one head: a million keys take a
-// fraction of the memory, and keys with equal heads compare by their tails alone (a head ends at
-// a separator, so no run of digits and no character spans the cut).
+// tail, the rest. The keys of an album's tracks differ only in the file name, so they share one
+// head: a million keys take a fraction of the memory, and keys with equal heads compare by their
+// tails alone (a head ends at a separator, so no run of digits and no character spans the cut).
 struct split_key {
     const char* head;  // zero-terminated, with room for its class before it
     const char* tail;  // zero-terminated
@@ -28,20 +27,22 @@ struct split_key {
 // natural_order_model::read_ahead readable bytes after it.
 class split_key_blocks {
 public:
-    // The head is shared with the key added before when it is the same; characters is given
-    // what the model must rank.
+    // The head is shared with every key added here before with the same head; characters is
+    // given what the model must rank.
     split_key add(std::string_view key, natural_order_model& characters);
     // Every head written here, in the order written.
     const std::vector<char*>& heads() const { return m_heads; }
 
 private:
+    char* find_or_add_head(std::string_view head, natural_order_model& characters);
     char* store(size_t room_before, std::string_view first, std::string_view second);
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     size_t m_free = 0;
     std::vector<char*> m_heads;
-    std::string_view m_last_head;  // without its ' '
+    std::vector<char*> m_table;  // the heads by the hash of their text, half of it empty
+    char* m_last_head = nullptr;
 };
 
 // The keys in the model's stable order (keys that compare equal stay in the order given).
