@@ -11,6 +11,7 @@
 
 namespace {
 
+// Where a key's head ends: after its last path separator, else after its last '|', else at 0.
 size_t head_length(std::string_view key) {
     size_t bar = 0;
     for (size_t at = key.size(); at > 0; --at) {
@@ -65,7 +66,7 @@ split_key split_key_blocks::add(std::string_view key, natural_order_model& chara
     const std::string_view head = key.substr(0, cut), tail = key.substr(cut);
     if (!m_last_head || !pfc::same_bytes(text_of(m_last_head), head)) m_last_head = find_or_add_head(head, characters);
     const char* const stored_tail = store(0, {}, tail);
-    characters.add_characters(tail);
+    characters.add_characters(std::string_view(stored_tail, tail.size()));
     return {m_last_head, stored_tail};
 }
 
