@@ -1,11 +1,9 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <atomic>
 #include <numeric>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "natural_order_model.h"
@@ -47,7 +45,6 @@ public:
     // Valid while this object lives.
     const split_key& key(size_t i) const { return m_keys[i]; }
     const std::vector<split_key>& keys() const { return m_keys; }
-    size_t count() const { return m_keys.size(); }
     // Every head of every key, once each.
     std::vector<char*> heads() const {
         std::vector<char*> all;

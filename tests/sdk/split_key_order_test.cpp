@@ -117,12 +117,26 @@ TEST(split_key_order, albums_of_a_library_in_its_order_and_shuffled) {
     }
     add_album("ABBA", 1976, "Arrival", 10, "");
     add_album("abba", 1976, "ARRIVAL", 10, "");
+    add_album("Long", 1999, "Box", 200, "");  // sorted whole, past the insertion sort of small classes
     add_album("Big", 2001, "Folder", 1500, "");
     add_album("Mixed", 2002, "Folder", 600, "");
     add_album("Mixed", 2002, "Folder", 300, "Sub\\");
     add_album("Mixed", 2002, "Folder", 300, "Sub\\Deeper\\");
     ASSERT_GE(keys.size(), 4000u);
     expect_logical_order(keys);
+    std::shuffle(keys.begin(), keys.end(), random);
+    expect_logical_order(keys);
+}
+
+// More characters than ranks fit in a byte: a key's prefix then writes two bytes a character.
+TEST(split_key_order, heads_of_more_characters_than_a_byte_of_ranks) {
+    std::mt19937 random(9);
+    std::vector<std::string> keys;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) {
+        const std::string name = pfc::utf8_from_utf16(std::wstring(1, static_cast<wchar_t>(c)));
+        for (int track = 1; track <= 2; ++track)
+            keys.push_back(name + "|C:\\M\\" + name + "\\0" + std::to_string(track) + ".flac|0");
+    }
     std::shuffle(keys.begin(), keys.end(), random);
     expect_logical_order(keys);
 }
