@@ -1,0 +1,28 @@
+#pragma once
+// Reading a library text into its tracks, with every check of its rows.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "library_track.h"
+#include "track_key_index.h"
+#include "track_store.h"
+
+// The tracks of a library text and, for every track with a location, its row by track key.
+struct parsed_library {
+    track_store::reference store;
+    std::shared_ptr<const library_columns> columns;
+    track_key_index by_key;
+    bool has_location_column = false;
+    std::vector<std::string> warnings;
+
+    std::pair<std::string_view, uint32_t> row_key(size_t row) const {
+        const library_track& track = store->track(row);
+        return {stored_text(track.get_path()), track.get_subsong_index()};
+    }
+};
+
+parsed_library parse_library_text(std::string_view text);    // throws library_error
+parsed_library parse_library_file(const std::string& path);  // throws library_error
