@@ -23,8 +23,20 @@ uint32_t track_key_index::hash(std::string_view location, uint32_t subsong) {
     return static_cast<uint32_t>(value ^ (value >> 32));
 }
 
-void track_key_index::grow() {
-    std::vector<slot> old(m_slots.empty() ? 1024 : 2 * m_slots.size());
+// The instruction comes with SSE, which every processor that runs a current Windows has; the
+// build's baseline is older.
+__attribute__((target("sse"))) void track_key_index::prefetch(uint32_t key_hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[start_of(key_hash)]);
+}
+
+void track_key_index::reserve(size_t count) {
+    size_t slot_count = 1024;
+    while (4 * count > 3 * slot_count) slot_count *= 2;
+    if (slot_count > m_slots.size()) grow(slot_count);
+}
+
+void track_key_index::grow(size_t slot_count) {
+    std::vector<slot> old(slot_count);
     old.swap(m_slots);
     m_shift = 32;
     for (size_t size = m_slots.size(); size > 1; size /= 2) --m_shift;

@@ -53,7 +53,7 @@ metadb_handle_ptr track_library::track(size_t row) const {
 metadb_handle_list_t track_library::all() const {
     metadb_handle_list_t out;
     out.reserve(count());
-    for (size_t row = 0; row < count(); ++row) out.add_item(&m_impl->store->track(row));
+    m_impl->store->for_each_track([&](library_track& track) { out.add_item(&track); });
     return out;
 }
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-// Large enough that a million tracks take some 200 blocks, small enough that the last one's
-// unused part does not count.
-constexpr size_t block_size = size_t{1} << 20;
+// Small enough that the last block of every thread of a load, partly unused, does not count;
+// large enough that a million tracks take under a thousand.
+constexpr size_t block_size = size_t{256} << 10;
 
 constexpr char empty_with_length[] = {0, 0};
 constexpr unsigned char long_length = 255;
@@ -30,11 +30,37 @@ int track_store::release() noexcept {
     return left;
 }
 
-library_track& track_store::add_track(const char* location, uint32_t subsong, const track_fields* fields) {
-    return m_tracks.emplace_back(*this, location, subsong, fields);
+void track_store::append(rows part) {
+    if (part.empty()) return;
+    m_count += part.size();
+    m_parts.push_back(std::move(part));
+    m_part_ends.push_back(m_count);
 }
 
-void* track_store::allocate(size_t bytes, size_t alignment) {
+void track_store::adopt(arena&& texts) {
+    for (auto& block : texts.m_blocks) m_blocks.push_back(std::move(block));
+    texts = arena();
+}
+
+library_track& track_store::track(size_t row) {
+    const size_t part = size_t(std::upper_bound(m_part_ends.begin(), m_part_ends.end(), row) - m_part_ends.begin());
+    return m_parts[part][row - (part == 0 ? 0 : m_part_ends[part - 1])];
+}
+
+// The tracks live as long as the store's blocks and are never destroyed one by one: they own
+// nothing.
+library_track& track_store::rows::add(arena& texts, track_store& store, const char* location, uint32_t subsong,
+                                      const track_fields* fields) {
+    static_assert(run_size * sizeof(library_track) <= block_size / 4, "a run fits in a block");
+    if (m_size % run_size == 0)
+        m_runs.push_back(
+            static_cast<library_track*>(texts.allocate(run_size * sizeof(library_track), alignof(library_track))));
+    auto* const track = new (m_runs.back() + m_size % run_size) library_track(store, location, subsong, fields);
+    ++m_size;
+    return *track;
+}
+
+void* track_store::arena::allocate(size_t bytes, size_t alignment) {
     const size_t padding = (alignment - reinterpret_cast<uintptr_t>(m_free) % alignment) % alignment;
     if (padding + bytes > m_free_size) {
         // A text longer than a block gets a block of its own; the current one stays in use.
@@ -53,7 +79,7 @@ void* track_store::allocate(size_t bytes, size_t alignment) {
     return at;
 }
 
-const char* track_store::copy_text(std::string_view text) {
+const char* track_store::arena::copy_text(std::string_view text) {
     if (text.empty()) return empty_stored_text;
     auto* at = static_cast<char*>(allocate(text.size() + 2, 1)) + 1;
     at[-1] = static_cast<char>(std::min<size_t>(text.size(), long_length));
@@ -62,7 +88,7 @@ const char* track_store::copy_text(std::string_view text) {
     return at;
 }
 
-track_fields& track_store::new_fields(const library_columns& columns, size_t kept_count) {
+track_fields& track_store::arena::new_fields(const library_columns& columns, size_t kept_count) {
     static_assert(alignof(track_fields) >= alignof(const char*) && sizeof(track_fields) % alignof(const char*) == 0);
     void* const at = allocate(sizeof(track_fields) + kept_count * sizeof(const char*), alignof(track_fields));
     auto* fields = new (at) track_fields;
@@ -74,8 +100,8 @@ const track_fields& track_store::copy_fields(const track_fields& fields,
                                              const std::shared_ptr<const library_columns>& columns) {
     const std::lock_guard guard(m_later_lock);
     if (m_columns.empty() || m_columns.back() != columns) m_columns.push_back(columns);
-    track_fields& copy = new_fields(*columns, columns->names.size());
-    for (size_t i = 0; i < columns->names.size(); ++i) copy.kept_cells()[i] = copy_text(fields.cell(i));
+    track_fields& copy = m_later.new_fields(*columns, columns->names.size());
+    for (size_t i = 0; i < columns->names.size(); ++i) copy.kept_cells()[i] = m_later.copy_text(fields.cell(i));
     copy.unreadable = fields.unreadable;
     return copy;
 }

@@ -1,0 +1,139 @@
+#include "library_parser.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library_file.h"
+#include "pfc/string_convert.h"
+#include "track_library.h"
+
+namespace {
+
+// Everything a parse gives, written out: the warnings, then every row's location, subsong, flag
+// and cells, and whether the index finds each row by its key; or the error.
+std::string outcome(const library_bytes& bytes, size_t part_bytes) {
+    try {
+        const parsed_library parsed = parse_library(bytes, "library text", part_bytes);
+        std::string out;
+        for (const std::string& warning : parsed.warnings) out += "warning: " + warning + "\n";
+        out += parsed.has_location_column ? "locations\n" : "no locations\n";
+        for (size_t row = 0; row < parsed.store->count(); ++row) {
+            const library_track& track = parsed.store->track(row);
+            const std::string_view location = stored_text(track.get_path());
+            out += std::string(location) + "|" + std::to_string(track.get_subsong_index()) +
+                   (track.fields().unreadable ? "|unreadable" : "|");
+            for (size_t column = 0; column < parsed.columns->names.size(); ++column)
+                out += "|" + std::string(track.fields().cell(column));
+            if (!location.empty()) {
+                const auto found = parsed.by_key.find(location, track.get_subsong_index(),
+                                                      [&](size_t other) { return parsed.row_key(other); });
+                if (found != row) out += " (not found by its key)";
+            }
+            out += "\n";
+        }
+        return out;
+    } catch (const library_error& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+// Rows of albums (most cells as the album's first row's), with what a hand-edited file holds:
+// line ends of both kinds, blank lines and lines of a carriage return, text beyond ASCII and a
+// line longer than most parts.
+std::string library_rows(size_t albums) {
+    std::string text;
+    for (size_t album = 0; album < albums; ++album) {
+        for (size_t track = 1; track <= 4; ++track) {
+            const std::string n = std::to_string(album * 4 + track);
+            text += "file://C:\\M\\" + std::to_string(album) + "\\" + n + ".flac\t" + std::to_string(track % 3);
+            text += "\tArtist " + std::to_string(album / 2) + "\tAlbum \xC3\xA9 " + std::to_string(album);
+            text += "\tTitle " + n + (track == 2 ? "\t1" : "\t") + (album % 3 == 1 ? "\r\n" : "\n");
+        }
+        if (album == 2) text += "\n\r\n";
+        if (album == 4) text += "file://C:\\long.flac\t\t\t\t" + std::string(300, 'x') + "\t\n";
+    }
+    return text;
+}
+
+const std::string header = "location\tsubsong\tartist\t Album\ttitle\tunreadable\n";
+
+struct parse_case {
+    const char* name;
+    std::string text;
+    std::string error;  // expected; empty: the text loads
+};
+
+std::vector<parse_case> parse_cases() {
+    const std::string rows = library_rows(12);
+    const std::string row = "file://C:\\M\\0\\1.flac\t1\tA\tB\tC\t\n";  // the first row's key again
+    const size_t half = rows.size() / 2;
+    const std::string first_half = rows.substr(0, rows.find('\n', half) + 1),
+                      second_half = rows.substr(first_half.size());
+    const auto lines_in = [](const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); };
+    return {
+        {"a library", header + rows, ""},
+        {"after a byte order mark, without a last line end", "\xEF\xBB\xBF" + header + rows.substr(0, rows.size() - 1),
+         ""},
+        {"the header alone", header, ""},
+        {"a header without a line end", "location\ttitle", ""},
+        {"nothing", "", "library text: the file is empty (its first row must name the columns)"},
+        {"line ends only", "\xEF\xBB\xBF\r\n\n\r\r\n",
+         "library text: the file is empty (its first row must name the columns)"},
+        {"a header of blanks before rows", "\r\n" + header + rows, "library text: line 1: a column has no name"},
+        {"a row again, far from the first", header + rows + row,
+         "library text: line " + std::to_string(2 + lines_in(rows)) + ": the same location and subsong as line 2"},
+        {"a row again before a line that cannot be read", header + first_half + row + second_half + "\xC3\x28\n",
+         "library text: line " + std::to_string(2 + lines_in(first_half)) +
+             ": the same location and subsong as line 2"},
+        {"a line that cannot be read before a row again",
+         header + first_half + "a\tb\tc\td\te\tf\tg\n" + second_half + row,
+         "library text: line " + std::to_string(2 + lines_in(first_half)) + ": expected 6 cells, found 7"},
+        {"two bad lines", header + first_half + "file://x\tone\n" + second_half + "file://y\ttwo\n",
+         "library text: line " + std::to_string(2 + lines_in(first_half)) +
+             ": the subsong \"one\" is not a whole number"},
+        {"text that is not UTF-8 in the header", "location\ttitle\xC3\n" + rows,
+         "library text: line 1: text is not valid UTF-8"},
+    };
+}
+
+// Reading in parts of any size, across threads, gives what one part gives: the same tracks and,
+// for a text that cannot be read, the first line that a reading line by line stops at.
+TEST(library_parser, parts_of_any_size_read_as_one) {
+    for (const parse_case& c : parse_cases()) {
+        const library_text_bytes bytes(c.text);
+        const std::string whole = outcome(bytes, size_t{1} << 30);
+        if (c.error.empty()) {
+            EXPECT_EQ(whole.find("error"), std::string::npos) << c.name << ": " << whole;
+            EXPECT_EQ(whole.find("not found"), std::string::npos) << c.name;
+        } else {
+            EXPECT_EQ(whole, "error: " + c.error) << c.name;
+        }
+        for (const size_t part_bytes : {1, 2, 3, 7, 40, 61, 333, 4096})
+            EXPECT_EQ(outcome(bytes, part_bytes), whole) << c.name << ", parts of " << part_bytes << " bytes";
+    }
+}
+
+// The same from a file, which every thread reads at its part's offset.
+TEST(library_parser, a_file_read_in_parts_reads_as_its_text) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::string path = pfc::utf8_from_utf16(folder) + "velmarin_parts_library.tsv";
+    for (const parse_case& c : parse_cases()) {
+        {
+            std::ofstream file(pfc::utf16_from_utf8(path).c_str(), std::ios::binary | std::ios::trunc);
+            file << c.text;
+        }
+        const std::string whole = outcome(library_text_bytes(c.text), size_t{1} << 30);
+        const library_file file(path);
+        for (const size_t part_bytes : {1, 5, 64, 1000, 1 << 20})
+            EXPECT_EQ(outcome(file, part_bytes), whole) << c.name << ", parts of " << part_bytes << " bytes";
+    }
+    DeleteFileW(pfc::utf16_from_utf8(path).c_str());
+}
+
+}  // namespace
