@@ -1,10 +1,13 @@
 #include "library_parser.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "library_file.h"
@@ -32,11 +35,55 @@ struct row_failure {
     std::string what;
 };
 
+// A heap for what a load keeps only while it reads, given back whole when the load ends. Blocks
+// freed on the process heap stay committed: a million tracks' line numbers and key hashes,
+// grown part by part, would stay behind as some 15 MB that nothing uses again.
+class scratch_heap {
+public:
+    scratch_heap() : m_heap(HeapCreate(0, 0, 0)) {
+        if (!m_heap) throw std::bad_alloc();
+    }
+    ~scratch_heap() { HeapDestroy(m_heap); }
+    scratch_heap(const scratch_heap&) = delete;
+    scratch_heap& operator=(const scratch_heap&) = delete;
+    HANDLE get() const { return m_heap; }
+
+private:
+    HANDLE m_heap;
+};
+
+template <typename T>
+class scratch_allocator {
+public:
+    using value_type = T;
+    explicit scratch_allocator(HANDLE heap) : m_heap(heap) {}
+    template <typename U>
+    scratch_allocator(const scratch_allocator<U>& other) : m_heap(other.heap()) {}  // NOLINT: as std::allocator
+    T* allocate(size_t count) {
+        void* const at = HeapAlloc(m_heap, 0, count * sizeof(T));
+        if (!at) throw std::bad_alloc();
+        return static_cast<T*>(at);
+    }
+    void deallocate(T* at, size_t) noexcept { HeapFree(m_heap, 0, at); }
+    HANDLE heap() const { return m_heap; }
+    bool operator==(const scratch_allocator& other) const { return m_heap == other.m_heap; }
+
+private:
+    HANDLE m_heap;
+};
+
+template <typename T>
+using scratch_vector = std::vector<T, scratch_allocator<T>>;
+
 // The rows of one part of the text, with what the check of their keys needs.
 struct library_part {
+    explicit library_part(const scratch_heap& heap)
+        : lines(scratch_allocator<uint32_t>(heap.get())),
+          keys(scratch_allocator<std::pair<uint32_t, uint32_t>>(heap.get())) {}
+
     track_store::rows tracks;
-    std::vector<uint32_t> lines;                      // each row's, counted from the part's first (1)
-    std::vector<std::pair<uint32_t, uint32_t>> keys;  // the row and key hash of each row with a location
+    scratch_vector<uint32_t> lines;                      // each row's, counted from the part's first (1)
+    scratch_vector<std::pair<uint32_t, uint32_t>> keys;  // the row and key hash of each row with a location
     size_t line_count = 0;
     std::optional<std::pair<size_t, std::string>> failure;  // the first line that cannot be read, and why
 };
@@ -379,7 +426,10 @@ parsed_library parse_library(const library_bytes& bytes, const std::string& sour
     // processor; the part after the header is the lines that waited for it.
     const uint64_t body = beginning.end;
     const size_t part_count = size_t((bytes.size() - body + part_bytes - 1) / part_bytes);
-    std::vector<library_part> parts(part_count + 1);
+    const scratch_heap scratch;
+    std::vector<library_part> parts;
+    parts.reserve(part_count + 1);
+    for (size_t i = 0; i <= part_count; ++i) parts.emplace_back(scratch);
     std::vector<thread_texts> texts;
     {
         block_threads threads(std::min<size_t>(usable_processor_count(), std::max<size_t>(part_count, 1)));
@@ -393,7 +443,7 @@ parsed_library parse_library(const library_bytes& bytes, const std::string& sour
                 if (index >= first_failed) return;
                 const uint64_t begin = body + uint64_t(index) * part_bytes;
                 // Read into a part of this thread's own: the parts side by side share cache lines.
-                library_part part;
+                library_part part(scratch);
                 row_reader(layout, *out.store, arena, part)
                     .read(lines_beginning_in(bytes, body, begin, std::min<uint64_t>(begin + part_bytes, bytes.size()),
                                              buffer));
