@@ -79,7 +79,7 @@ public:
         library_track& operator[](size_t row) const { return m_runs[row / run_size][row % run_size]; }
 
     private:
-        static constexpr size_t run_size = 256;
+        static constexpr size_t run_size = 64;
         std::vector<library_track*> m_runs;
         size_t m_size = 0;
     };
