@@ -89,13 +89,7 @@ def main():
               f"| {('yes' if ratio <= 1.0 else 'NO') if last else '-'} |")
     print(f"\n{options.rounds} rounds. Load: host.exe info with the library less info without it, in the same round. "
           f"Script: python3 {sys.version.split()[0]}, native, a process of its own.\nCommand: `{command}`")
-    print("\n### Library load: growth\n")
-    print("| measure | 100000 / 10000 | 1000000 / 100000 | goal | met |")
-    print("| --- | --- | --- | --- | --- |")
-    medians = [statistics.median(load(size)) for size in SIZES]
-    growth = medians[2] / medians[1]
-    print(f"| load | {medians[1] / medians[0]:.2f}x | {growth:.2f}x | <= 12.00x | {'yes' if growth <= 12 else 'NO'} |")
-    print(f"\nCommand: `{command}`")
+    print("\nHow the load grows with the library: `bench_quillet.exe library-load`, in process, below.")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@
 # With no name every benchmark but million and load runs (about ten minutes); million (a library
 # of a million tracks through host.exe and in process, a few minutes), million-request (only its
 # in-process half, the request against formatting twice) and load (the library load through
-# host.exe beside a script that reads and splits the file) run only when named.
+# host.exe beside a script that reads and splits the file, then in process at every size) run
+# only when named.
 # See docs/performance.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,6 +34,7 @@ if ! $load || [ "$others" -gt 0 ]; then
 fi
 if $load; then
     python3 "$root/bench/library_load.py" --build "$build" "${rounds[@]}" || status=$?
+    (cd "$build/bin" && "$build/wine-run" ./bench_quillet.exe library-load "${rounds[@]}") || status=$?
 fi
 WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
 exit $status

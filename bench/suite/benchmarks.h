@@ -16,5 +16,7 @@ void bench_host_launching(const bench_settings& settings);
 void bench_million_tracks(const bench_settings& settings);
 // Only the in-process half of million: the request against formatting twice.
 void bench_million_track_request(const bench_settings& settings);
+// The library load of million's libraries in process: how it grows with the library.
+void bench_library_load(const bench_settings& settings);
 // Writes the libraries of million and prints their folder; measures nothing.
 void write_million_track_libraries(const bench_settings& settings);

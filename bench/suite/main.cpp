@@ -1,6 +1,7 @@
-// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [million-request] [libraries] [--rounds N]
-// [--verbose] Runs the named benchmarks (all when none is named) in the in-process host and prints one Markdown table
-// per benchmark. Only ratios measured in the same run mean anything here.
+// bench_quillet.exe [run] [launch] [expand] [config] [host] [million] [million-request] [library-load] [libraries]
+// [--rounds N] [--verbose]
+// Runs the named benchmarks (all when none is named) in the in-process host and prints one
+// Markdown table per benchmark. Only ratios measured in the same run mean anything here.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +26,14 @@ constexpr benchmark all_benchmarks[] = {
 constexpr benchmark selectable_benchmarks[] = {
     {"million", bench_million_tracks},
     {"million-request", bench_million_track_request},
+    {"library-load", bench_library_load},
     {"libraries", write_million_track_libraries},
 };
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [million-request] [libraries] "
+                 "usage: bench_quillet [run] [launch] [expand] [config] [host] [million] [million-request] "
+                 "[library-load] [libraries] "
                  "[--rounds N] [--verbose]\n");
     return 2;
 }
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
     std::vector<const benchmark*> chosen;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-            settings.rounds = std::atoi(argv[++i]);
+            settings.rounds = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
             continue;
         }
         if (std::strcmp(argv[i], "--verbose") == 0) {

@@ -21,8 +21,8 @@
 #include "result_table.h"
 #include "runner/start_group_run.h"
 #include "stopwatch.h"
-#include "threads/for_each_block.h"
 #include "test_host.h"
+#include "threads/for_each_block.h"
 #include "track_library.h"
 
 namespace {
@@ -280,6 +280,42 @@ void bench_million_tracks(const bench_settings& settings) {
 }
 
 void bench_million_track_request(const bench_settings& settings) { in_process(settings, written_libraries()); }
+
+// Through host.exe (bench/library_load.py) the load of the smaller libraries is lost in the
+// noise of a process's start: here each load is timed alone, in a library of its own.
+void bench_library_load(const bench_settings& settings) {
+    const std::wstring folder = written_libraries();
+    interleaved_rounds rounds;
+    for (size_t count : library_sizes) {
+        const std::string path = pfc::utf8_from_utf16(folder) + "\\" + library_name(count);
+        rounds.add("load " + std::to_string(count), [path] {
+            track_library library;
+            const stopwatch clock;
+            library.load_file(path);
+            return clock.seconds();
+        });
+    }
+    rounds.run(settings.rounds_or(5), settings.verbose);
+    result_table table("Library load in process", "scripts/bench.sh load",
+                       {"tracks", "load", "per track", "time / the next smaller", "goal", "met"});
+    for (size_t i = 0; i < std::size(library_sizes); ++i) {
+        const std::string n = std::to_string(library_sizes[i]);
+        const double seconds = rounds.median_seconds("load " + n);
+        std::string growth = "-", goal = "-", met = "-";
+        if (i > 0) {
+            const double ratio = seconds / rounds.median_seconds("load " + std::to_string(library_sizes[i - 1]));
+            growth = format_ratio(ratio);
+            goal = "<= 12.00x (linear)";
+            met = ratio <= 12.0 ? "yes" : "NO";
+        }
+        table.add_row({n, format_milliseconds(seconds),
+                       format_count(seconds * 1e9 / double(library_sizes[i]), 0) + " ns", growth, goal, met});
+    }
+    table.add_note(std::to_string(settings.rounds_or(5)) +
+                   " rounds after one unrecorded; medians. Each load reads the file into a library of its own, on "
+                   "every processor.");
+    table.print();
+}
 
 void write_million_track_libraries(const bench_settings&) {
     std::printf("%s\n", pfc::utf8_from_utf16(written_libraries()).c_str());
