@@ -1,8 +1,7 @@
 #pragma once
 // A library's rows by location and subsong. It holds only a hash and the row number of each, in
 // one open table: the rows keep the locations, which a million keys of their own would hold
-// again. row_key(row) answers a row's location and subsong, for telling apart rows whose
-// hashes meet.
+// again. Rows whose hashes meet are told apart by asking for their keys (same_key, row_key).
 #include <algorithm>
 #include <cstdint>
 #include <optional>
