@@ -322,7 +322,8 @@ struct text_beginning {
 text_beginning read_beginning(const library_bytes& bytes, std::string& buffer) {
     for (size_t count = size_t{64} << 10;; count *= 2) {
         std::string_view text = bytes.read(0, count, buffer);
-        const bool whole = text.size() == bytes.size();
+        // Less than asked for: the end, also of a file cut short while it is read.
+        const bool whole = text.size() < count || text.size() == bytes.size();
         const size_t skipped = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
         text.remove_prefix(skipped);
         for (size_t at = 0;;) {
@@ -353,7 +354,7 @@ std::string_view lines_beginning_in(const library_bytes& bytes, uint64_t body, u
             if (line_end == std::string_view::npos) return {};  // inside a line begun before
             first = line_end + 1;
         }
-        const bool to_the_end = from + text.size() >= bytes.size();
+        const bool to_the_end = text.size() < count || from + text.size() >= bytes.size();
         if (end >= bytes.size()) return text.substr(first);
         const size_t last_end = text.find('\n', size_t(end - 1 - from));
         if (last_end != std::string_view::npos) return text.substr(first, last_end + 1 - first);

@@ -118,6 +118,28 @@ TEST(library_parser, parts_of_any_size_read_as_one) {
     }
 }
 
+// A file that is cut short while it is read gives fewer bytes than its size said.
+class cut_short_bytes final : public library_bytes {
+public:
+    explicit cut_short_bytes(std::string_view text) : m_text(text) {}
+    uint64_t size() const override { return m_text.size() + 5000; }
+    std::string_view read(uint64_t offset, size_t count, std::string&) const override {
+        return offset < m_text.size() ? m_text.substr(size_t(offset), count) : std::string_view();
+    }
+
+private:
+    std::string_view m_text;
+};
+
+// The load then reads what there is, as far as it goes.
+TEST(library_parser, a_file_cut_short_while_it_is_read_loads_what_it_holds) {
+    for (const parse_case& c : parse_cases()) {
+        const std::string whole = outcome(library_text_bytes(c.text), size_t{1} << 30);
+        for (const size_t part_bytes : {7, 1000, 1 << 20})
+            EXPECT_EQ(outcome(cut_short_bytes(c.text), part_bytes), whole) << c.name << ", parts of " << part_bytes;
+    }
+}
+
 // The same from a file, which every thread reads at its part's offset.
 TEST(library_parser, a_file_read_in_parts_reads_as_its_text) {
     wchar_t folder[MAX_PATH];
