@@ -60,6 +60,23 @@ std::string library_rows(size_t albums) {
     return text;
 }
 
+// Every line after the header that holds more than a carriage return is a row.
+size_t rows_written(std::string_view text) {
+    size_t rows = 0;
+    for (size_t at = text.find('\n'); at != std::string_view::npos && at + 1 < text.size();) {
+        const size_t end = std::min(text.find('\n', at + 1), text.size());
+        if (text.substr(at + 1, end - at - 1).find_first_not_of('\r') != std::string_view::npos) ++rows;
+        at = end;
+    }
+    return rows;
+}
+
+// The rows that outcome wrote: its lines after the one that says whether there are locations.
+size_t rows_of(const std::string& outcome) {
+    const size_t first = outcome.find("locations\n") + std::string_view("locations\n").size();
+    return size_t(std::count(outcome.begin() + std::ptrdiff_t(first), outcome.end(), '\n'));
+}
+
 const std::string header = "location\tsubsong\tartist\t Album\ttitle\tunreadable\n";
 
 struct parse_case {
@@ -80,6 +97,8 @@ std::vector<parse_case> parse_cases() {
         {"after a byte order mark, without a last line end", "\xEF\xBB\xBF" + header + rows.substr(0, rows.size() - 1),
          ""},
         {"the header alone", header, ""},
+        {"a header longer than the first read of the text",
+         header.substr(0, header.size() - 1) + "\t" + std::string(70000, 'x') + "\n" + rows, ""},
         {"a header without a line end", "location\ttitle", ""},
         {"nothing", "", "library text: the file is empty (its first row must name the columns)"},
         {"line ends only", "\xEF\xBB\xBF\r\n\n\r\r\n",
@@ -110,6 +129,7 @@ TEST(library_parser, parts_of_any_size_read_as_one) {
         if (c.error.empty()) {
             EXPECT_EQ(whole.find("error"), std::string::npos) << c.name << ": " << whole;
             EXPECT_EQ(whole.find("not found"), std::string::npos) << c.name;
+            EXPECT_EQ(rows_of(whole), rows_written(c.text)) << c.name;
         } else {
             EXPECT_EQ(whole, "error: " + c.error) << c.name;
         }
