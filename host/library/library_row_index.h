@@ -1,0 +1,12 @@
+#pragma once
+// Indexing the rows of a load's parts by their keys, in row order.
+#include <string>
+#include <vector>
+
+#include "library_part.h"
+#include "track_key_index.h"
+
+// Adds the rows of all parts to by_key, each checked against the key of every earlier row, and
+// throws library_error for the first line that cannot be read: the line it names is what a
+// reading line by line would stop at.
+void index_rows(track_key_index& by_key, const std::vector<library_part>& parts, const std::string& source);
