@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "file_messages.h"
+#include "library_error.h"
 #include "pfc/string_convert.h"
-#include "track_library.h"
 
 library_file::library_file(const std::string& path) : m_path(path) {
     const auto wide_path = pfc::utf16_from_utf8_strict(path);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "library_error.h"
 #include "library_lines.h"
 #include "text_case.h"
-#include "track_library.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "library_error.h"
 #include "library_file.h"
 #include "library_layout.h"
 #include "library_lines.h"
@@ -13,7 +14,6 @@
 #include "pfc/string_convert.h"
 #include "row_reader.h"
 #include "threads/for_each_block.h"
-#include "track_library.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library_bytes.h"
+#include "library_error.h"
 #include "library_track.h"
 #include "track_key_index.h"
 #include "track_store.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "library_error.h"
 #include "library_lines.h"
-#include "track_library.h"
 
 void index_rows(track_key_index& by_key, const std::vector<library_part>& parts, const std::string& source) {
     size_t key_count = 0;
