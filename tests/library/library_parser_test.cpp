@@ -1,4 +1,4 @@
-#include "library_parser.h"
+#include "library_parse_in_parts.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library_file.h"
@@ -14,11 +15,13 @@
 
 namespace {
 
-// Everything a parse gives, written out: the warnings, then every row's location, subsong, flag
-// and cells, and whether the index finds each row by its key; or the error.
-std::string outcome(const library_bytes& bytes, size_t part_bytes) {
+// Everything a parse in parts of part_bytes gives, written out: the warnings, then every row's
+// location, subsong, flag and cells, and whether the index finds each row by its key; or the
+// error.
+template <size_t part_bytes>
+std::string outcome(const library_bytes& bytes) {
     try {
-        const parsed_library parsed = parse_library(bytes, "library text", part_bytes);
+        const parsed_library parsed = parse_library_in_parts<part_bytes>(bytes, "library text");
         std::string out;
         for (const std::string& warning : parsed.warnings) out += "warning: " + warning + "\n";
         out += parsed.has_location_column ? "locations\n" : "no locations\n";
@@ -41,6 +44,17 @@ std::string outcome(const library_bytes& bytes, size_t part_bytes) {
         return std::string("error: ") + error.what();
     }
 }
+
+// The outcome in parts of each of these sizes is whole.
+template <size_t... part_sizes>
+void expect_outcome_in_parts(const library_bytes& bytes, const std::string& whole, const char* name) {
+    const auto expect_in_parts_of = [&]<size_t part_bytes>(std::integral_constant<size_t, part_bytes>) {
+        EXPECT_EQ(outcome<part_bytes>(bytes), whole) << name << ", parts of " << part_bytes << " bytes";
+    };
+    (expect_in_parts_of(std::integral_constant<size_t, part_sizes>()), ...);
+}
+
+constexpr size_t one_part = size_t{1} << 30;
 
 // Rows of albums (most cells as the album's first row's), with what a hand-edited file holds:
 // line ends of both kinds, blank lines and lines of a carriage return, text beyond ASCII and a
@@ -125,7 +139,7 @@ std::vector<parse_case> parse_cases() {
 TEST(library_parser, parts_of_any_size_read_as_one) {
     for (const parse_case& c : parse_cases()) {
         const library_text_bytes bytes(c.text);
-        const std::string whole = outcome(bytes, size_t{1} << 30);
+        const std::string whole = outcome<one_part>(bytes);
         if (c.error.empty()) {
             EXPECT_EQ(whole.find("error"), std::string::npos) << c.name << ": " << whole;
             EXPECT_EQ(whole.find("not found"), std::string::npos) << c.name;
@@ -133,8 +147,7 @@ TEST(library_parser, parts_of_any_size_read_as_one) {
         } else {
             EXPECT_EQ(whole, "error: " + c.error) << c.name;
         }
-        for (const size_t part_bytes : {1, 2, 3, 7, 40, 61, 333, 4096})
-            EXPECT_EQ(outcome(bytes, part_bytes), whole) << c.name << ", parts of " << part_bytes << " bytes";
+        expect_outcome_in_parts<1, 2, 3, 7, 40, 61, 333, 4096>(bytes, whole, c.name);
     }
 }
 
@@ -154,9 +167,8 @@ private:
 // The load then reads what there is, as far as it goes.
 TEST(library_parser, a_file_cut_short_while_it_is_read_loads_what_it_holds) {
     for (const parse_case& c : parse_cases()) {
-        const std::string whole = outcome(library_text_bytes(c.text), size_t{1} << 30);
-        for (const size_t part_bytes : {7, 1000, 1 << 20})
-            EXPECT_EQ(outcome(cut_short_bytes(c.text), part_bytes), whole) << c.name << ", parts of " << part_bytes;
+        const std::string whole = outcome<one_part>(library_text_bytes(c.text));
+        expect_outcome_in_parts<7, 1000, 1 << 20>(cut_short_bytes(c.text), whole, c.name);
     }
 }
 
@@ -170,10 +182,9 @@ TEST(library_parser, a_file_read_in_parts_reads_as_its_text) {
             std::ofstream file(pfc::utf16_from_utf8(path).c_str(), std::ios::binary | std::ios::trunc);
             file << c.text;
         }
-        const std::string whole = outcome(library_text_bytes(c.text), size_t{1} << 30);
+        const std::string whole = outcome<one_part>(library_text_bytes(c.text));
         const library_file file(path);
-        for (const size_t part_bytes : {1, 5, 64, 1000, 1 << 20})
-            EXPECT_EQ(outcome(file, part_bytes), whole) << c.name << ", parts of " << part_bytes << " bytes";
+        expect_outcome_in_parts<1, 5, 64, 1000, 1 << 20>(file, whole, c.name);
     }
     DeleteFileW(pfc::utf16_from_utf8(path).c_str());
 }
