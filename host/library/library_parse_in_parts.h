@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "library_bytes.h"
-#include "library_error.h"
 #include "library_layout.h"
-#include "library_lines.h"
 #include "library_parser.h"
 #include "library_part.h"
 #include "library_row_index.h"
 #include "library_text_parts.h"
 #include "load_scratch_heap.h"
-#include "pfc/string_convert.h"
 #include "row_reader.h"
 #include "threads/for_each_block.h"
 #include "track_store.h"
@@ -37,17 +34,8 @@ parsed_library parse_library_in_parts(const library_bytes& bytes, const std::str
     std::string buffer;
     const text_beginning beginning = read_beginning(bytes, buffer);
     const std::string_view lines = beginning.lines;
-    for (size_t at = 0, line = 1; at < lines.size(); ++line) {
-        const size_t line_end = std::min(lines.find('\n', at), lines.size());
-        if (!pfc::is_utf8(lines.substr(at, line_end - at)))
-            throw library_error(line_problem(source, line, "text is not valid UTF-8"));
-        at = line_end + 1;
-    }
-    if (!beginning.has_header)
-        throw library_error(source + ": the file is empty (its first row must name the columns)");
+    const library_layout layout = read_head(beginning, source, out.warnings);
     const size_t header_end = std::min(lines.find('\n'), lines.size());
-    const library_layout layout =
-        read_header(without_carriage_return(lines.substr(0, header_end)), source, out.warnings);
 
     // The rest in parts of about part_bytes, each the lines that begin in its bytes, read on every
     // processor; the part after the header is the lines that waited for it.
@@ -81,6 +69,8 @@ parsed_library parse_library_in_parts(const library_bytes& bytes, const std::str
         });
     }
     index_rows(out.by_key, parts, source);
+    if (auto warning = unended_short_line_warning(parts, source, layout.roles.size()))
+        out.warnings.push_back(std::move(*warning));
     for (library_part& part : parts) out.store->append(std::move(part.tracks));
     for (thread_texts& own : texts) out.store->adopt(std::move(own.arena));
     out.has_location_column =

@@ -20,4 +20,6 @@ struct library_part {
     scratch_vector<std::pair<uint32_t, uint32_t>> keys;  // the row and key hash of each row with a location
     size_t line_count = 0;
     std::optional<std::pair<size_t, std::string>> failure;  // the first line that cannot be read, and why
+    // A last line without a line feed that has fewer cells than the header, and its cells.
+    std::optional<std::pair<size_t, size_t>> unended_short_line;
 };

@@ -43,3 +43,17 @@ void index_rows(track_key_index& by_key, const std::vector<library_part>& parts,
         line_count += part.line_count;
     }
 }
+
+std::optional<std::string> unended_short_line_warning(const std::vector<library_part>& parts,
+                                                      const std::string& source, size_t column_count) {
+    size_t line_count = 1;  // the header's
+    for (const library_part& part : parts) {
+        if (const auto& short_line = part.unended_short_line)
+            return line_problem(source, line_count + short_line->first,
+                                "the last line has no line end and " + std::to_string(short_line->second) +
+                                    " cells of " + std::to_string(column_count) +
+                                    ": it may be cut short (its missing cells are read as empty)");
+        line_count += part.line_count;
+    }
+    return std::nullopt;
+}

@@ -1,5 +1,7 @@
 #include "library_text_parts.h"
 
+#include <algorithm>
+
 #include "library_lines.h"
 
 text_beginning read_beginning(const library_bytes& bytes, std::string& buffer) {
@@ -13,6 +15,7 @@ text_beginning read_beginning(const library_bytes& bytes, std::string& buffer) {
             const size_t line_end = text.find('\n', at);
             if (line_end == std::string_view::npos) {
                 if (whole) return {text, skipped + text.size(), !only_carriage_returns(text.substr(at))};
+                if (text.size() - at > longest_line_bytes) return {text, skipped + text.size(), true, true};
                 break;
             }
             if (!only_carriage_returns(text.substr(at, line_end - at)))
@@ -27,7 +30,9 @@ std::string_view lines_beginning_in(const library_bytes& bytes, uint64_t body, u
     // One byte before begin tells whether a line begins there; a little more after end usually
     // holds the end of the line that goes on past it.
     const uint64_t from = begin == body ? begin : begin - 1;
-    for (size_t count = size_t(end - from) + 4096;; count *= 2) {
+    // Enough for any line that begins before end to show whether it is longer than the longest.
+    const size_t most = size_t(end - from) + longest_line_bytes + 1;
+    for (size_t count = size_t(end - from) + 4096;; count = std::min(count * 2, most)) {
         const std::string_view text = bytes.read(from, count, buffer);
         size_t first = 0;
         if (begin != body) {
@@ -39,6 +44,6 @@ std::string_view lines_beginning_in(const library_bytes& bytes, uint64_t body, u
         if (end >= bytes.size()) return text.substr(first);
         const size_t last_end = text.find('\n', size_t(end - 1 - from));
         if (last_end != std::string_view::npos) return text.substr(first, last_end + 1 - first);
-        if (to_the_end) return text.substr(first);
+        if (to_the_end || count == most) return text.substr(first);
     }
 }

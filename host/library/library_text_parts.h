@@ -14,12 +14,14 @@ struct text_beginning {
     std::string_view lines;
     uint64_t end = 0;  // where the lines after it begin
     bool has_header = false;
+    bool too_long = false;  // lines ends inside a line longer than the longest, where the reading stopped
 };
 
 // lines points into buffer or into the bytes.
 text_beginning read_beginning(const library_bytes& bytes, std::string& buffer);
 
-// The lines that begin in bytes [begin, end) of the text, whole. A line begins at body, where
-// the lines after the beginning do, or after a line end.
+// The lines that begin in bytes [begin, end) of the text, whole, but for a last line longer than
+// the longest, which is cut after that. A line begins at body, where the lines after the
+// beginning do, or after a line end.
 std::string_view lines_beginning_in(const library_bytes& bytes, uint64_t body, uint64_t begin, uint64_t end,
                                     std::string& buffer);

@@ -38,9 +38,17 @@ void row_reader::read(std::string_view text) {
             const char* const line_end = scan_line(at, end);
             ++m_part.line_count;
             const std::string_view raw(at, size_t(line_end - at));
-            if (!m_ascii && !pfc::is_utf8(raw)) throw row_failure{"text is not valid UTF-8"};
+            // First the length: the text given may end inside a line too long to read whole.
+            if (raw.size() > longest_line_bytes) throw row_failure{too_long_line};
+            if (!m_ascii && !pfc::is_utf8(raw)) throw row_failure{line_not_utf8};
+            if (m_nul) throw row_failure{line_with_nul};
             const std::string_view line = without_carriage_return(raw);
-            if (!line.empty()) read_row(line);
+            if (!line.empty()) {
+                read_row(line);
+                // Only the text's last line can go without a line feed.
+                if (line_end == end && cell_count() < m_roles.size())
+                    m_part.unended_short_line.emplace(m_part.line_count, cell_count());
+            }
             at = line_end + 1;
         }
     } catch (row_failure& failure) {
@@ -48,22 +56,22 @@ void row_reader::read(std::string_view text) {
     }
 }
 
-// Finds the line's end, notes where its tabs are and whether it holds anything but ASCII, in
-// one pass and four bytes a step: this is where a load spends its time.
+// Finds the line's end, notes where its tabs are, whether it holds anything but ASCII and
+// whether a NUL, in one pass and four bytes a step: this is where a load spends its time.
 const char* row_reader::scan_line(const char* at, const char* end) {
     const char* const start = at;
     m_tabs.clear();
+    m_tabs_past_columns = 0;
     m_ascii = true;
+    m_nul = false;
     constexpr uint32_t ones = 0x01010101u, highs = 0x80808080u;
-    const auto has_byte = [](uint32_t word, uint32_t byte) {
-        const uint32_t x = word ^ (byte * ones);
-        return ((x - ones) & ~x & highs) != 0;
-    };
+    // Whether a byte of word is below the line feed: a NUL, a tab, a line feed or another control.
+    const auto has_control = [](uint32_t word) { return ((word - ('\n' + 1) * ones) & ~word & highs) != 0; };
     for (;;) {
         while (end - at >= 4) {
             uint32_t word;
             std::memcpy(&word, at, 4);
-            if ((word & highs) || has_byte(word, '\t') || has_byte(word, '\n')) break;
+            if ((word & highs) || has_control(word)) break;
             at += 4;
         }
         const char* const stop = std::min(at + 4, end);
@@ -71,9 +79,16 @@ const char* row_reader::scan_line(const char* at, const char* end) {
             const auto c = static_cast<unsigned char>(*at);
             if (c == '\n') return at;
             if (c == '\t') {
-                m_tabs.push_back(static_cast<uint32_t>(at - start));
+                // Tabs past the last column only count: a line of millions of tabs is refused.
+                if (m_tabs.size() < m_roles.size()) {
+                    m_tabs.push_back(static_cast<uint32_t>(at - start));
+                } else {
+                    ++m_tabs_past_columns;
+                }
             } else if (c >= 0x80) {
                 m_ascii = false;
+            } else if (c == 0) {
+                m_nul = true;
             }
         }
         if (at == end) return at;
@@ -90,7 +105,7 @@ const char* row_reader::kept_text(std::string_view cell, std::string_view& previ
 
 // The cells of the line that scan_line read last.
 void row_reader::read_row(std::string_view line) {
-    const size_t cell_count = m_tabs.size() + 1;
+    const size_t cell_count = this->cell_count();
     // Fewer cells than columns is how spreadsheets write empty cells at the end of a row.
     if (cell_count > m_roles.size())
         throw row_failure{"expected " + std::to_string(m_roles.size()) + " cells, found " +

@@ -17,6 +17,7 @@ public:
 
 private:
     const char* scan_line(const char* at, const char* end);
+    size_t cell_count() const { return m_tabs.size() + m_tabs_past_columns + 1; }
     const char* kept_text(std::string_view cell, std::string_view& previous);
     void read_row(std::string_view line);
     track_fields& new_fields();
@@ -27,8 +28,10 @@ private:
     track_store& m_store;
     track_store::arena& m_texts;
     library_part& m_part;
-    std::vector<uint32_t> m_tabs;                    // where the last scanned line's tabs are
+    std::vector<uint32_t> m_tabs;                    // where the last scanned line's tabs are, up to one a column
+    size_t m_tabs_past_columns = 0;                  // and how many more it holds
     bool m_ascii = true;                             // whether it is all ASCII
+    bool m_nul = false;                              // whether it holds a NUL
     std::vector<std::string_view> m_previous_cells;  // the last row's, by field column
     std::vector<std::string_view> m_row_cells;       // this row's, by field column
     const track_fields* m_base = nullptr;            // the last record that keeps every cell

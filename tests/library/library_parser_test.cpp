@@ -117,7 +117,7 @@ std::vector<parse_case> parse_cases() {
         {"nothing", "", "library text: the file is empty (its first row must name the columns)"},
         {"line ends only", "\xEF\xBB\xBF\r\n\n\r\r\n",
          "library text: the file is empty (its first row must name the columns)"},
-        {"a header of blanks before rows", "\r\n" + header + rows, "library text: line 1: a column has no name"},
+        {"a header of blanks before rows", "\r\n" + header + rows, "library text: line 1: column 1 has no name"},
         {"a row again, far from the first", header + rows + row,
          "library text: line " + std::to_string(2 + lines_in(rows)) + ": the same location and subsong as line 2"},
         {"a row again before a line that cannot be read", header + first_half + row + second_half + "\xC3\x28\n",
@@ -131,6 +131,13 @@ std::vector<parse_case> parse_cases() {
              ": the subsong \"one\" is not a whole number"},
         {"text that is not UTF-8 in the header", "location\ttitle\xC3\n" + rows,
          "library text: line 1: text is not valid UTF-8"},
+        {"a NUL far from the first row", header + first_half + std::string("file://n\tx\0y\n", 13) + second_half,
+         "library text: line " + std::to_string(2 + lines_in(first_half)) +
+             ": the line holds a NUL byte, which no text can hold"},
+        {"a last line cut short", header + rows + "file://cut\t1\tA", ""},
+        {"lines that end with carriage returns only", "location\ttitle\rfile://a\tA\r",
+         "library text: line 1: the lines end with carriage returns only; a line ends with a line feed (LF, or CR "
+         "LF)"},
     };
 }
 
@@ -170,6 +177,36 @@ TEST(library_parser, a_file_cut_short_while_it_is_read_loads_what_it_holds) {
         const std::string whole = outcome<one_part>(library_text_bytes(c.text));
         expect_outcome_in_parts<7, 1000, 1 << 20>(cut_short_bytes(c.text), whole, c.name);
     }
+}
+
+// A text of a gigabyte that is made as it is read: a header, then one line that never ends.
+class endless_line_bytes final : public library_bytes {
+public:
+    explicit endless_line_bytes(std::string beginning) : m_beginning(std::move(beginning)) {}
+    uint64_t size() const override { return uint64_t{1} << 30; }
+    std::string_view read(uint64_t offset, size_t count, std::string& buffer) const override {
+        count = size_t(std::min<uint64_t>(count, size() - std::min(offset, size())));
+        buffer.assign(count, 'x');
+        if (offset < m_beginning.size())
+            m_beginning.copy(buffer.data(), std::min(count, m_beginning.size() - size_t(offset)), size_t(offset));
+        return buffer;
+    }
+
+private:
+    std::string m_beginning;
+};
+
+// Such a line is refused by its number once it is longer than the longest, whichever part it
+// begins in: the load never reads it whole.
+TEST(library_parser, a_line_of_a_gigabyte_is_refused_by_its_number) {
+    const std::string too_long = ": the line is longer than 16 MiB, the longest that host.exe reads";
+    const std::string rows = library_rows(400);  // longer than a part of 64 KiB
+    const size_t rows_lines = size_t(std::count(rows.begin(), rows.end(), '\n'));
+    EXPECT_EQ(outcome<1 << 20>(endless_line_bytes(header + "file://C:\\a\t")),
+              "error: library text: line 2" + too_long);
+    EXPECT_EQ(outcome<1 << 16>(endless_line_bytes(header + rows + "file://C:\\a\t")),
+              "error: library text: line " + std::to_string(2 + rows_lines) + too_long);
+    EXPECT_EQ(outcome<1 << 20>(endless_line_bytes("location")), "error: library text: line 1" + too_long);
 }
 
 // The same from a file, which every thread reads at its part's offset.
