@@ -1,12 +1,15 @@
-"""host.exe started from the Python tests as a user starts it, through its command line, and
-the files those tests read: probe.exe's log and the profile's config.bin."""
+"""host.exe started from the Python tests as a user starts it, through its command line, in the
+foreground or the background; the files those tests read: probe.exe's log and the profile's
+config.bin; and folders on a disk of their own, to be filled or made read-only."""
 import argparse
+import contextlib
 import os
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BUILD = None  # the build folder under test, set by main()
@@ -40,6 +43,60 @@ def run_host(*args, profile, library=None, component=None, expect=0):
         raise AssertionError(f"host.exe {' '.join(args)} exited {status}, expected {expect}\n"
                              f"stdout:\n{chr(10).join(stdout)}\nstderr:\n{chr(10).join(stderr)}")
     return stdout, stderr
+
+
+def host_command(p, *args):
+    return [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
+            "--profile", windows_path(p.profile), "--library", windows_path(p.library), *args]
+
+
+@contextlib.contextmanager
+def running_host(p, *args):
+    """host.exe started in the background; killed at the end unless it has ended."""
+    with tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(host_command(p, *args), stdout=subprocess.DEVNULL, stderr=err)
+
+        def said():
+            err.seek(0)
+            return err.read().decode("utf-8")
+
+        process.said = said
+        try:
+            yield process
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+
+
+def wait_for(process, condition, what):
+    """Waits until condition() holds while process runs: a bound on a stuck host, not a measure."""
+    deadline = time.monotonic() + 120
+    while not condition():
+        if process.poll() is not None:
+            raise AssertionError(f"host.exe ended (status {process.returncode}) before {what}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up waiting for {what}")
+        time.sleep(0.1)
+
+
+@contextlib.contextmanager
+def small_disk(folder, size):
+    """A tmpfs of size bytes mounted on folder; the test is skipped, and says why, where mounting is refused."""
+    status = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if status.returncode != 0:
+        raise unittest.SkipTest(f"SKIPPED: cannot mount a tmpfs on {folder} (root may; this run may not): "
+                                f"{status.stdout.decode(errors='replace').strip()}")
+    try:
+        yield folder
+    finally:
+        # Lazily: a wineserver may still hold a file of it open for a moment.
+        subprocess.run(["umount", "-l", folder], check=True)
+
+
+def make_read_only(folder):
+    subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
 
 
 class UserFolder:
