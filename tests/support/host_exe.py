@@ -27,17 +27,22 @@ def fresh_folder(*names):
     return folder
 
 
-def run_host(*args, profile, library=None, component=None, expect=0):
-    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+def host_command(*args, profile, library=None, component=None):
     command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
                "--profile", windows_path(profile)]
     if library:
         command += ["--library", windows_path(library)]
     if component:
         command += ["--component", windows_path(component)]
+    return command + list(args)
+
+
+def run_host(*args, profile, library=None, component=None, expect=0):
+    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+    command = host_command(*args, profile=profile, library=library, component=component)
     # Files, not pipes: a wineserver that this run starts would hold a pipe open for seconds.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command + list(args), stdout=out, stderr=err, timeout=300).returncode
+        status = subprocess.run(command, stdout=out, stderr=err, timeout=300).returncode
         stdout, stderr = (_lines(f) for f in (out, err))
     if status != expect:
         raise AssertionError(f"host.exe {' '.join(args)} exited {status}, expected {expect}\n"
@@ -45,22 +50,26 @@ def run_host(*args, profile, library=None, component=None, expect=0):
     return stdout, stderr
 
 
-def host_command(p, *args):
-    return [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
-            "--profile", windows_path(p.profile), "--library", windows_path(p.library), *args]
-
-
 @contextlib.contextmanager
-def running_host(p, *args):
-    """host.exe started in the background; killed at the end unless it has ended."""
-    with tempfile.TemporaryFile() as err:
-        process = subprocess.Popen(host_command(p, *args), stdout=subprocess.DEVNULL, stderr=err)
+def running_host(user, *args):
+    """host.exe started in the background over user's profile and library; killed at the end
+    unless it has ended. Its said() answers what it has printed on standard error so far, as one
+    text, and printed() its lines on standard output."""
+    # Read through names of their own: a read through the handle that host.exe writes to would
+    # move the position where its next line goes.
+    with tempfile.NamedTemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
+        command = host_command(*args, profile=user.profile, library=user.library)
+        process = subprocess.Popen(command, stdout=out, stderr=err)
 
         def said():
-            err.seek(0)
-            return err.read().decode("utf-8")
+            with open(err.name, "rb") as f:
+                return f.read().decode("utf-8")
 
-        process.said = said
+        def printed():
+            with open(out.name, "rb") as f:
+                return _lines(f)
+
+        process.said, process.printed = said, printed
         try:
             yield process
         finally:
