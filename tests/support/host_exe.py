@@ -78,15 +78,16 @@ def running_host(user, *args):
             process.wait()
 
 
-def wait_for(process, condition, what):
-    """Waits until condition() holds while process runs: a bound on a stuck host, not a measure."""
+def wait_for(process, condition, what, every=0.1):
+    """Waits until condition() holds while process runs, looking every so many seconds: a bound
+    on a stuck host, not a measure."""
     deadline = time.monotonic() + 120
     while not condition():
         if process.poll() is not None:
             raise AssertionError(f"host.exe ended (status {process.returncode}) before {what}")
         if time.monotonic() > deadline:
             raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(0.1)
+        time.sleep(every)
 
 
 @contextlib.contextmanager
