@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from host_exe import UserFolder, fresh_folder, main, probe_command_lines, running_host, wait_for  # noqa: E402
-from host_exe import windows_path  # noqa: E402
+from host_exe import date_back, profile_files, windows_path  # noqa: E402
 
 LIBRARY = (
     "location\tartist\talbum\n"
@@ -71,16 +71,6 @@ def reads(pid, path):
     return False
 
 
-def profile_files(user):
-    """Every file of the profile, with its bytes and its time."""
-    files = {}
-    for name in sorted(os.listdir(user.profile)):
-        path = os.path.join(user.profile, name)
-        with open(path, "rb") as f:
-            files[name] = (f.read(), os.stat(path).st_mtime_ns)
-    return files
-
-
 class InterruptBeforeTheCommand(unittest.TestCase):
     def interrupted_while_loading(self, user, *args):
         """Runs host.exe and interrupts it while it reads the library; answers its exit status,
@@ -111,16 +101,15 @@ class InterruptBeforeTheCommand(unittest.TestCase):
                 user = UserFolder("interrupt_status", "early-" + command[0], "")
                 user.library = slow_library()
                 user.host("prefs", "new", "label", "Albums", "path", user.probe(), "wait", "on")
-                for path in (os.path.join(user.profile, name) for name in os.listdir(user.profile)):
-                    os.utime(path, ns=(946684800 * 10**9,) * 2)  # long ago: a write would move it
-                before = profile_files(user)
+                date_back(user.profile)
+                before = profile_files(user.profile)
                 out, _ = user.host(*command) if as_uninterrupted else ([], [])
                 if os.path.exists(user.log):
                     os.remove(user.log)
                 status, interrupted_out, err = self.interrupted_while_loading(user, *command)
                 self.assertEqual((status, err), (INTERRUPTED, said))
                 self.assertEqual(interrupted_out, out)
-                self.assertEqual(profile_files(user), before)
+                self.assertEqual(profile_files(user.profile), before)
                 self.assertEqual(probe_command_lines(user.log), [])
 
 

@@ -109,6 +109,22 @@ def make_read_only(folder):
     subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
 
 
+def profile_files(profile):
+    """Every file of a profile folder: its bytes and its time, by name."""
+    files = {}
+    for name in sorted(os.listdir(profile)):
+        path = os.path.join(profile, name)
+        with open(path, "rb") as f:
+            files[name] = (f.read(), os.stat(path).st_mtime_ns)
+    return files
+
+
+def date_back(profile):
+    """Gives every file of the profile a time long ago, which any write would move."""
+    for name in os.listdir(profile):
+        os.utime(os.path.join(profile, name), ns=(946684800 * 10**9,) * 2)
+
+
 class UserFolder:
     """One user's profile and library in a fresh folder, and host.exe started over them."""
 
