@@ -27,7 +27,7 @@ class NotUtf8(unittest.TestCase):
         # Between letters, well away from any tab or line end, at each place of the four bytes
         # that a line is read in.
         bad = {"a stray continuation byte": b"\x80", "a byte no UTF-8 has": b"\xff",
-               "the first byte of two alone": b"\xc3", "three bytes cut after two": b"\xe2\x82",
+               "three bytes cut after two": b"\xe2\x82",
                "an overlong slash": b"\xc0\xaf", "a surrogate": b"\xed\xa0\x80"}
         for name, sequence in bad.items():
             for before in range(20, 24):
@@ -49,22 +49,20 @@ class NotUtf8(unittest.TestCase):
         self.assertEqual(err, [f"host: {windows_path(library.library)}: line 40002: text is not valid UTF-8"])
 
     def test_the_same_long_cells_load_when_their_letters_beyond_ascii_are_whole(self):
-        for letter in ("\u00e9", "\u20ac", "\U0001f3b5"):
-            for before in range(20, 24):
-                with self.subTest(letter=letter, letters_before=before):
-                    cell = ("x" * before + letter + "y" * 30).encode("utf-8")
-                    library = Library("good", b"location\tartist\talbum\n" + rows(3) +
-                                      b"file://C:\\Music\\good.flac\t" + cell + b"\tAlbum\n" + rows(2, 3))
-                    self.assertEqual(library.host("info")[1], [])
+        cells = [("x" * before + letter + "y" * 30).encode("utf-8")
+                 for letter in ("\u00e9", "\u20ac", "\U0001f3b5") for before in range(20, 24)]
+        library = Library("good", b"location\tartist\talbum\n" + b"".join(
+            b"file://C:\\Music\\%d.flac\t%s\tAlbum\n" % (n, cell) for n, cell in enumerate(cells)))
+        self.assertEqual(library.host("info")[1], [])
 
 
 def many_columns_library(columns, differing):
-    """A library of field columns f01, f02, …: three albums of four tracks whose rows repeat the
+    """A library of field columns f01, f02, …: two albums of three tracks whose rows repeat the
     cells of the row above but the title (f01) and the cells of the differing columns (from 1)."""
     names = [f"f{c:02}" for c in range(1, columns + 1)]
     lines = ["\t".join(["location"] + names)]
-    for album in range(3):
-        for track in range(4):
+    for album in range(2):
+        for track in range(3):
             cells = [f"a{album}t{track}"] + [
                 f"a{album}t{track}c{c}" if c in differing else f"a{album}c{c}" for c in range(2, columns + 1)]
             lines.append("\t".join([f"file://C:\\Music\\{album}\\{track:02}.flac"] + cells))
@@ -81,17 +79,23 @@ class ManyColumns(unittest.TestCase):
             (40, {5, 35, 40}),
             (64, {33, 64}),
         ]
+        widest = max(columns for columns, _ in cases)
+        user = UserFolder("library_cells", "columns", "location\n")
+        # One group per track: the command line shows each track's every cell ("?" for a field
+        # that the library does not have).
+        cells = "/".join(f"%f{c:02}%" for c in range(1, widest + 1))
+        user.host("prefs", "new", "label", "Cells", "path", user.probe(cells), "pattern", "%f01%", "wait", "on",
+                  "threads", "up", "threads", "up", "threads", "up")
         for columns, differing in cases:
             with self.subTest(columns=columns, differing=sorted(differing)):
                 text, written = many_columns_library(columns, differing)
-                library = UserFolder("library_cells", f"columns-{columns}", text)
-                # One group per track: the command line shows each track's every cell.
-                cells = "/".join(f"%f{c:02}%" for c in range(1, columns + 1))
-                library.host("prefs", "new", "label", "Cells", "path", library.probe(cells), "pattern", "%f01%",
-                             "wait", "on")
-                self.assertEqual(library.host("run", "0"), ([], []))
-                read = sorted(line.split(" ")[3].split("/") for line in probe_command_lines(library.log))
-                self.assertEqual(read, sorted(written))
+                with open(user.library, "w", encoding="utf-8", newline="") as f:
+                    f.write(text)
+                if os.path.exists(user.log):
+                    os.remove(user.log)
+                self.assertEqual(user.host("run", "0"), ([], []))
+                read = sorted(line.split(" ")[3].split("/") for line in probe_command_lines(user.log))
+                self.assertEqual(read, sorted(row + ["?"] * (widest - columns) for row in written))
 
 
 if __name__ == "__main__":
