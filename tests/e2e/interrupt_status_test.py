@@ -90,7 +90,7 @@ class InterruptBeforeTheCommand(unittest.TestCase):
 
     def test_an_interrupt_while_the_library_loads_ends_the_command_with_130_and_writes_nothing(self):
         cases = [
-            # (command, whether it prints what it prints uninterrupted, its lines on standard error)
+            # (command, whether it prints what it prints uninterrupted or nothing, its lines on standard error)
             (["info"], True, []),
             (["menu"], True, []),
             # The run's job is aborted as it starts: no program.
@@ -104,8 +104,6 @@ class InterruptBeforeTheCommand(unittest.TestCase):
                 date_back(user.profile)
                 before = profile_files(user.profile)
                 out, _ = user.host(*command) if as_uninterrupted else ([], [])
-                if os.path.exists(user.log):
-                    os.remove(user.log)
                 status, interrupted_out, err = self.interrupted_while_loading(user, *command)
                 self.assertEqual((status, err), (INTERRUPTED, said))
                 self.assertEqual(interrupted_out, out)
