@@ -64,7 +64,7 @@ class ReadOnlyLockFile(unittest.TestCase):
         p = Profile("read-only-lock")
         with read_only_file(p.path("config.lock")) as lock:
             cannot_lock = f"host: cannot lock the profile: {windows_path(lock)}: "
-            # Commands that change nothing take no lock at all.
+            # A command that changes nothing works beside it.
             self.assertEqual(p.host("menu")[0][1].split("\t")[0], "Mine")
             status, out, err = p.finished("prefs", "select", "0", "label", "Changed", "show")
             if status == 0:
