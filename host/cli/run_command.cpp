@@ -7,6 +7,7 @@
 #include "event_output.h"
 #include "guid_text.h"
 #include "host_session.h"
+#include "program_streams.h"
 #include "track_context_menu.h"
 #include "track_selection.h"
 
@@ -54,6 +55,7 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
                                               });
 
     metadb_handle_list_t selection = select_tracks(session, parsed);
+    const program_streams streams;
     if (guid) {
         // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
         // shortcut runs it, through every item, without a menu.
