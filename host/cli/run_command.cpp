@@ -77,7 +77,7 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     if (pressed_after && !interrupted) output.notice(abort_pressed_after(*pressed_after));
 }
 
-const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]",
+const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks ROWS] [--abort-after K]",
                                    "    Runs a menu command over the selection and returns when its job, the job's\n"
                                    "    completion and every queued callback are done. SEL is the command's 0-based\n"
                                    "    position in the menu, or its GUID in braces, which runs it as a keyboard\n"
