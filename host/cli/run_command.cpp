@@ -20,15 +20,24 @@ std::string abort_pressed_after(size_t groups) {
 // On the interrupt handler's thread. The first interrupt presses Abort as the user's click
 // would: the workers start nothing more and the programs already started are waited for.
 // Ending the host at a later one could leave a program half-started, so those only say what
-// the run waits for.
-void answer_interrupt(unsigned number, progress_dialog& progress, event_output& output) {
+// the run waits for. Answers whether the interrupt aborts the run (a job under way, or one
+// that is still to start); once the job has ended there is nothing left to abort.
+bool answer_interrupt(unsigned number, progress_dialog& progress, event_output& output) {
     if (number > 1) {
         output.notice("interrupted again: the run still waits for the programs that it started");
-    } else if (const std::optional<size_t> groups = progress.abort_every_job()) {
+        return true;
+    }
+    const bool job_started = progress.jobs_started() > 0;
+    if (const std::optional<size_t> groups = progress.abort_every_job()) {
         output.notice("the run was interrupted: " + abort_pressed_after(*groups));
+    } else if (job_started) {
+        output.notice("the run was interrupted after its job had ended: nothing was left to abort, and its report "
+                      "follows");
+        return false;
     } else {
         output.notice("the run was interrupted");
     }
+    return true;
 }
 
 void run_run(host_session& session, const std::vector<std::string>& arguments) {
@@ -45,13 +54,13 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     if (const auto steps = parsed.option("--abort-after"))
         session.runtime().progress().set_abort_after(static_cast<int>(parse_count(*steps, "--abort-after value")));
 
-    std::atomic<bool> interrupted = false;
+    std::atomic<bool> aborted_by_interrupt = false;
     progress_dialog& progress = session.runtime().progress();
     event_output& output = session.runtime().output();
     const console_interrupt_response response(console_interrupt_response::outcome::interrupted,
                                               [&](unsigned number) {
-                                                  interrupted = true;
-                                                  answer_interrupt(number, progress, output);
+                                                  if (answer_interrupt(number, progress, output))
+                                                      aborted_by_interrupt = true;
                                               });
 
     metadb_handle_list_t selection = select_tracks(session, parsed);
@@ -74,7 +83,7 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     session.wait_idle();
     // Said at the end, once: the press itself comes on a worker's thread.
     const std::optional<size_t> pressed_after = progress.last_abort_pressed_after();
-    if (pressed_after && !interrupted) output.notice(abort_pressed_after(*pressed_after));
+    if (pressed_after && !aborted_by_interrupt) output.notice(abort_pressed_after(*pressed_after));
 }
 
 const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks ROWS] [--abort-after K]",
