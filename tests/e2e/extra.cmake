@@ -8,3 +8,4 @@ add_host_exe_test(library_header ${CMAKE_CURRENT_LIST_DIR}/library_header_test.p
 add_host_exe_test(program_streams ${CMAKE_CURRENT_LIST_DIR}/program_streams_test.py)
 add_host_exe_test(command_line_edges ${CMAKE_CURRENT_LIST_DIR}/command_line_edges_test.py)
 add_host_exe_test(completion_interrupt ${CMAKE_CURRENT_LIST_DIR}/completion_interrupt_test.py)
+add_host_exe_test(help_and_document ${CMAKE_CURRENT_LIST_DIR}/help_and_document_test.py)
