@@ -45,7 +45,7 @@ std::string command_help(const command& chosen) {
 
 // text broken into lines of at most width characters, the first after lead (padded to indent),
 // the others after indent blanks.
-std::string wrapped(std::string lead, std::string_view text, size_t indent, size_t width = 96) {
+std::string wrapped(const std::string& lead, std::string_view text, size_t indent, size_t width = 96) {
     std::string out;
     std::string line = lead.size() < indent ? lead + std::string(indent - lead.size(), ' ') : lead + ' ';
     size_t words_on_line = 0;
