@@ -16,7 +16,7 @@ public:
 
 struct command {
     const char* name;
-    const char* usage;        // the command's part of the command line, such as "run SEL [--tracks I,J,...]"
+    const char* usage;        // the command's part of the command line, such as "run SEL [--tracks ROWS]"
     const char* description;  // lines for --help, each ending in \n
     // Runs the command; the host waits until it is idle afterwards.
     void (*run)(host_session& session, const std::vector<std::string>& arguments);
