@@ -23,14 +23,17 @@ std::string abort_pressed_after(size_t groups) {
 // the run waits for. Answers whether the interrupt aborts the run (a job under way, or one
 // that is still to start); once the job has ended there is nothing left to abort.
 bool answer_interrupt(unsigned number, progress_dialog& progress, event_output& output) {
-    if (number > 1) {
-        output.notice("interrupted again: the run still waits for the programs that it started");
-        return true;
-    }
     const bool job_started = progress.jobs_started() > 0;
-    if (const std::optional<size_t> groups = progress.abort_every_job()) {
+    const std::optional<size_t> groups = progress.abort_every_job();  // a job under way, if one is
+    const bool job_ended = job_started && !groups;
+    if (number > 1) {
+        output.notice(job_ended ? "interrupted again: the run ends once its job's report is done"
+                                : "interrupted again: the run still waits for the programs that it started");
+        return !job_ended;
+    }
+    if (groups) {
         output.notice("the run was interrupted: " + abort_pressed_after(*groups));
-    } else if (job_started) {
+    } else if (job_ended) {
         output.notice("the run was interrupted after its job had ended: nothing was left to abort, and its report "
                       "follows");
         return false;

@@ -36,7 +36,7 @@ def wait_until(condition, process, what):
 
 
 class CompletionInterrupt(unittest.TestCase):
-    def test_an_interrupt_after_the_job_has_ended_says_so_and_the_report_follows_whole(self):
+    def test_interrupts_after_the_job_has_ended_say_so_and_the_report_follows_whole(self):
         user = UserFolder("completion_interrupt", "after-the-job", LIBRARY)
         label = "A label longer than the pipe holds " * 200
         user.host("prefs", "new", "label", label, "path", user.probe("--exit", "1"), "wait", "on", "reload", "on")
@@ -51,8 +51,9 @@ class CompletionInterrupt(unittest.TestCase):
             try:
                 # The message is the first event: a full pipe holds the host in the completion.
                 wait_until(lambda: waiting_bytes(read_end) >= PIPE_SIZE, process, "its message filled the pipe")
-                process.send_signal(signal.SIGINT)
-                wait_until(lambda: os.path.getsize(err.name) > 0, process, "it answered the interrupt")
+                for answered in (1, 2):  # each after the host's line about the one before
+                    process.send_signal(signal.SIGINT)
+                    wait_until(lambda: len(host_exe._lines(err)) >= answered, process, "it answered the interrupt")
                 give_up = time.monotonic() + GIVE_UP_S
                 while process.poll() is None or select.select([read_end], [], [], 0.2)[0]:
                     if time.monotonic() > give_up:
@@ -70,7 +71,8 @@ class CompletionInterrupt(unittest.TestCase):
             status, out, lines = process.returncode, printed.decode("utf-8").splitlines(), host_exe._lines(err)
         self.assertEqual(status, 130, lines)
         self.assertEqual(lines, ["host: the run was interrupted after its job had ended: nothing was left to abort, "
-                                 "and its report follows"])
+                                 "and its report follows",
+                                 "host: interrupted again: the run ends once its job's report is done"])
         self.assertEqual(probe_exit_codes(user.log), [1])
         self.assertEqual(len(out), 2, out)
         self.assertTrue(out[0].startswith(f"popup: Velmarin: {label} returned error code.\\nCommandline: probe.exe "))
