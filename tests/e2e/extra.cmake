@@ -5,6 +5,8 @@ add_library(crashing_component SHARED ${CMAKE_CURRENT_LIST_DIR}/crashing_compone
 set_target_properties(crashing_component PROPERTIES PREFIX "")
 add_host_exe_test(interrupts ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.py)
 add_host_exe_test(library_header ${CMAKE_CURRENT_LIST_DIR}/library_header_test.py)
+add_host_exe_test(library_cells ${CMAKE_CURRENT_LIST_DIR}/library_cells_test.py)
+add_host_exe_test(interrupt_status ${CMAKE_CURRENT_LIST_DIR}/interrupt_status_test.py)
 add_host_exe_test(program_streams ${CMAKE_CURRENT_LIST_DIR}/program_streams_test.py)
 add_host_exe_test(command_line_edges ${CMAKE_CURRENT_LIST_DIR}/command_line_edges_test.py)
 add_host_exe_test(completion_interrupt ${CMAKE_CURRENT_LIST_DIR}/completion_interrupt_test.py)
