@@ -27,6 +27,13 @@ def waiting_bytes(fd):
     return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
+def said(name):
+    """The lines of standard error so far, read through a name of their own: a read through the
+    handle that host.exe writes to would move the position where its next line goes."""
+    with open(name, "rb") as f:
+        return host_exe._lines(f)
+
+
 def wait_until(condition, process, what):
     give_up = time.monotonic() + GIVE_UP_S
     while not condition():
@@ -53,7 +60,7 @@ class CompletionInterrupt(unittest.TestCase):
                 wait_until(lambda: waiting_bytes(read_end) >= PIPE_SIZE, process, "its message filled the pipe")
                 for answered in (1, 2):  # each after the host's line about the one before
                     process.send_signal(signal.SIGINT)
-                    wait_until(lambda: len(host_exe._lines(err)) >= answered, process, "it answered the interrupt")
+                    wait_until(lambda: len(said(err.name)) >= answered, process, "it answered the interrupt")
                 give_up = time.monotonic() + GIVE_UP_S
                 while process.poll() is None or select.select([read_end], [], [], 0.2)[0]:
                     if time.monotonic() > give_up:
