@@ -18,6 +18,7 @@
 #include "console_interrupt.h"
 #include "control_driver.h"
 #include "event_output.h"
+#include "file_messages.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "preferences_window.h"
@@ -112,6 +113,27 @@ bool types_text(const std::string& word) {
     return word == "label" || word == "path" || word == "pattern" || word == "filter";
 }
 
+// The file of browse FILE, as the open-file dialog would take it from the page: the page asks
+// for a path that must exist (its 2048, OFN_PATHMUSTEXIST), and a folder is where the dialog
+// goes, never what it gives back. A file that does not exist in a folder that does is taken.
+void check_browsed_file(const std::string& file) {
+    if (file.empty()) throw usage_error("prefs: browse needs a file name");
+    const std::wstring given = pfc::utf16_from_utf8(file);
+    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = size ? GetFullPathNameW(given.c_str(), size, full.data(), nullptr) : 0;
+    if (length == 0 || length >= size) throw usage_error("prefs: browse " + file + ": not a file name");
+    full.resize(length);
+    if (is_folder(full)) throw usage_error("prefs: browse " + file + " is a folder: the file dialog chooses a file");
+    if (!is_folder(folder_of(full))) {
+        std::string folder = pfc::utf8_from_utf16(folder_of(given));
+        if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') && folder[folder.size() - 2] != ':')
+            folder.pop_back();
+        throw usage_error("prefs: browse " + file + ": there is no folder " + folder +
+                          ", and the file dialog takes only a path that exists");
+    }
+}
+
 // All of the command line is checked, and every text file read, before the page is touched.
 std::vector<action> parse_actions(const std::vector<std::string>& words) {
     if (words.empty()) throw usage_error("prefs: no action given");
@@ -131,6 +153,7 @@ std::vector<action> parse_actions(const std::vector<std::string>& words) {
         if (a.word == "threads") expect_one_of(a, "up", "down");
         if (a.word == "select") row_number(a.argument);
         if (types_text(a.word)) a.argument = text_argument(a.argument, "prefs: " + a.word);
+        if (a.word == "browse") check_browsed_file(a.argument);
         actions.push_back(a);
     }
     return actions;
@@ -277,7 +300,8 @@ const command_registrar registrar({
     "                                        line end at its end left out), @@TEXT types @TEXT\n"
     "      minimize|wait|reload on|off       tick or clear that box\n"
     "      threads up|down                   click an arrow of the thread count\n"
-    "      browse FILE                       click \"...\" and choose FILE in the file dialog\n"
+    "      browse FILE                       click \"...\" and choose FILE in the file dialog: a\n"
+    "                                        file in a folder that exists, as the dialog takes\n"
     "      browse-cancel                     click \"...\" and cancel the file dialog\n"
     "      show                              print the page, one item a line (below)\n"
     "      hold                              wait until the window is closed (says so on\n"

@@ -92,8 +92,8 @@ class PlainMessages(unittest.TestCase):
     def test_command_help_prints_that_commands_usage_and_description(self):
         p = Profile("help")
         for command, usage, words in [
-                ("menu", "menu [--select QUERY] [--tracks I,J,...]", "The track context menu"),
-                ("run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]", "Runs a menu command"),
+                ("menu", "menu [--select QUERY] [--tracks ROWS]", "The track context menu"),
+                ("run", "run SEL [--select QUERY] [--tracks ROWS] [--abort-after K]", "Runs a menu command"),
                 ("info", "info", "The component's name, version"),
                 ("prefs", "prefs ACTION...", "Opens the component's preferences page")]:
             for help_word in ("--help", "-h"):
