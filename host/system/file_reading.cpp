@@ -11,8 +11,9 @@
 
 namespace {
 
-// Sharing delete too: on Windows a file can be renamed over, or removed, only when every handle
-// open on it shares deletion.
+// Sharing delete too: a file can be removed, or renamed over where the system renames with POSIX
+// semantics, only when every handle open on it shares deletion. Elsewhere (older Windows, Wine)
+// a rename over an open file waits for its readers to let go: see write_whole_file.
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 owned_handle open_shared(const std::wstring& path) {

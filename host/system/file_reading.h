@@ -1,6 +1,6 @@
 #pragma once
-// Reading a file that other programs may read, write, rename or delete meanwhile: a host that
-// reads config.bin or a library never makes the program that replaces it fail. A read that
+// Reading a file that other programs may read, write, rename or delete meanwhile, so that a host
+// that reads config.bin or a library refuses no other program its access. A read that
 // gives fewer bytes than asked for is the end of the file, wherever it comes: a file cut short
 // while it is read ends where its bytes end.
 #include <cstdint>

@@ -46,8 +46,8 @@ bool write_whole_file(const std::wstring& path, std::string_view bytes, existing
         write_all(create_temporary(temporary), temporary, bytes);
         const DWORD flags =
             MOVEFILE_WRITE_THROUGH | (existing == existing_file::replace ? MOVEFILE_REPLACE_EXISTING : 0);
-        // Where renaming over a file that a reader holds open is refused (a Windows without
-        // POSIX renames answers access denied), the reader lets go within moments.
+        // Where renaming over a file that a reader holds open is refused (Windows without POSIX
+        // renames, and Wine, answer access denied), the reader lets go within moments.
         if (!retried_while_in_use([&] { return MoveFileExW(temporary.c_str(), path.c_str(), flags) != FALSE; },
                                   {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION, ERROR_ACCESS_DENIED})) {
             const DWORD error = GetLastError();
