@@ -43,6 +43,10 @@ class ProfileBesideReaders(unittest.TestCase):
     def damage(self):
         """Another variable's value put before the list, the list left as it is; written by rename,
         so that a reader never sees a part of it."""
+        # The copies that earlier damage left are of no use here, and large.
+        for name in os.listdir(self.user.profile):
+            if name.startswith("config.bin.damaged-") and not name.endswith(".new"):
+                os.remove(os.path.join(self.user.profile, name))
         with open(self.config, "rb") as f:
             config = f.read()
         damaged = config_entry(uuid.UUID(int=0x5A5A), b"someone else's value " * (1 << 19)) + config
