@@ -5,3 +5,5 @@ add_library(crashing_component SHARED ${CMAKE_CURRENT_LIST_DIR}/crashing_compone
 set_target_properties(crashing_component PROPERTIES PREFIX "")
 add_host_exe_test(interrupts ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.py)
 add_host_exe_test(library_header ${CMAKE_CURRENT_LIST_DIR}/library_header_test.py)
+add_host_exe_test(library_cells ${CMAKE_CURRENT_LIST_DIR}/library_cells_test.py)
+add_host_exe_test(interrupt_status ${CMAKE_CURRENT_LIST_DIR}/interrupt_status_test.py)

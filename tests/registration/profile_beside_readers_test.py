@@ -14,8 +14,8 @@ import unittest
 import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import host_exe  # noqa: E402
-from host_exe import UserFolder, config_entry, main, read_stored_services, stored_list, stored_service, windows_path  # noqa: E402
+from host_exe import UserFolder, config_entry, host_command, main, read_stored_services, stored_list  # noqa: E402
+from host_exe import stored_service  # noqa: E402
 
 LIST_GUID = uuid.UUID("3a0c3c1c-23a7-4bd9-87e1-7f2fb4f703ae")
 LIBRARY = "location\talbum\nfile://C:\\Music\\A\\01.flac\tFirst\n"
@@ -33,8 +33,7 @@ class ProfileBesideReaders(unittest.TestCase):
 
     def host(self, *args):
         """host.exe's exit status and what it printed on standard error."""
-        command = [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
-                   "--profile", windows_path(self.user.profile), "--library", windows_path(self.user.library), *args]
+        command = host_command(*args, profile=self.user.profile, library=self.user.library)
         with tempfile.TemporaryFile() as err:
             status = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=err, timeout=GIVE_UP_S).returncode
             err.seek(0)
