@@ -5,5 +5,7 @@
 
 // argument as it is, except "@FILE": the text of that UTF-8 file, without a byte order mark
 // at its start and one line end at its end; and "@@TEXT": the text "@TEXT". A lone "@" is
-// itself. A file that cannot be read is a usage error "WHAT @FILE: problem".
+// itself. The text is one for a field of the preferences page: a file that cannot be read, is
+// not UTF-8, holds a NUL byte or holds more than a user can type into the field is a usage
+// error "WHAT @FILE: problem", found before the page opens.
 std::string text_argument(const std::string& argument, const std::string& what);
