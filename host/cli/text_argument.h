@@ -1,6 +1,6 @@
 #pragma once
-// A text given on the command line, or read from a file: Windows takes a command line of at
-// most 32766 characters, so a longer text can only come from a file.
+// A text given on the command line, or read from a file: a long text fits a command line
+// (Windows takes at most 32766 characters) barely or not at all, and quoting gets in the way.
 #include <string>
 
 // argument as it is, except "@FILE": the text of that UTF-8 file, without a byte order mark
