@@ -313,6 +313,43 @@ class NothingStoredIsLost(unittest.TestCase):
         fresh = Profile("other component's own")
         run_host("info", profile=fresh.profile, component=other)
 
+    def test_temporaries_that_a_killed_host_left_are_removed_but_not_those_of_a_live_writer(self):
+        p = Profile("leftovers")
+        p.host("prefs", "new", "label", "Mine")
+        written = p.config()
+        damaged = self.damaged()
+        # Names as a host that ended while writing leaves them: a part of config.bin, of
+        # config.component and of a kept copy, this one holding the bytes of the damage below.
+        left = {"config.bin.new": written[:7], "config.component.new": b"quil",
+                "config.bin.damaged-20260101-000000.new": damaged}
+
+        def leave():
+            for name, data in left.items():
+                p.write(name, data)
+
+        def temporaries():
+            return sorted(f for f in p.files() if f.endswith(".new"))
+
+        with running_host(p, "prefs", "hold") as holder:
+            wait_for(holder, lambda: "prefs hold: waiting" in holder.said(), "prefs hold to wait")
+            # While a writer holds the profile, what looks left over may be its own.
+            leave()
+            self.assertEqual(run_host("info", profile=p.profile, library=p.library)[1], [])
+            self.assertEqual(temporaries(), sorted(left))
+        for name, config in {"a configuration as the component writes it": written,
+                             "a damaged configuration": damaged}.items():
+            with self.subTest(name):
+                leave()
+                p.write("config.bin", config)
+                run_host("menu", profile=p.profile, library=p.library)
+                self.assertEqual(temporaries(), [])
+                # A left copy is no copy: the damage is kept under a name of its own.
+                self.assertEqual([s[0] for s in host_exe.read_stored_services(p.config())], ["Mine"] if
+                                 config == written else ["Stored"])
+        self.assertEqual(len(self.kept_copies(p)), 1)
+        with open(os.path.join(p.profile, self.kept_copies(p)[0]), "rb") as f:
+            self.assertEqual(f.read(), damaged)
+
 
 class OneWriterAtATime(unittest.TestCase):
     """A command that may change the configuration holds the profile; commands that only read it do not."""
