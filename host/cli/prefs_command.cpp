@@ -1,15 +1,12 @@
 // host.exe prefs ACTION...: the component's preferences page in a window of the host, worked
-// as a user would through its controls. The controls are found as a user finds them: by their
-// captions, and an edit by the caption in front of it.
-// clang-format off
+// as a user would through its controls.
 #include <windows.h>
-#include <commctrl.h>
-// clang-format on
 
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,64 +16,12 @@
 #include "control_driver.h"
 #include "event_output.h"
 #include "host_session.h"
-#include "pfc/string_convert.h"
+#include "preferences_page_controls.h"
 #include "preferences_window.h"
 #include "shared_test_hooks.h"
 #include "text_argument.h"
 
 namespace {
-
-// The page's controls, looked up once the page is open.
-struct page_controls {
-    HWND list, label, path, pattern, filter, thread_count, thread_arrows;
-    HWND minimize, wait, reload;
-    HWND new_button, remove, move_up, move_down, browse;
-};
-
-HWND child_by_caption(HWND page, const wchar_t* caption) {
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t text[128] = {};
-        GetWindowTextW(child, text, 128);
-        if (wcscmp(text, caption) == 0) return child;
-    }
-    throw std::runtime_error("the page has no control \"" + pfc::utf8_from_utf16(caption) + "\"");
-}
-
-HWND child_by_class(HWND page, const wchar_t* class_name) {
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (_wcsicmp(name, class_name) == 0) return child;
-    }
-    throw std::runtime_error("the page has no " + pfc::utf8_from_utf16(class_name));
-}
-
-// The control that follows a caption in tab order: the edit that the caption names.
-HWND child_after_caption(HWND page, const wchar_t* caption) {
-    HWND next = GetWindow(child_by_caption(page, caption), GW_HWNDNEXT);
-    if (!next) throw std::runtime_error("nothing follows \"" + pfc::utf8_from_utf16(caption) + "\"");
-    return next;
-}
-
-page_controls find_controls(HWND page) {
-    page_controls c;
-    c.list = child_by_class(page, WC_LISTVIEWW);
-    c.label = child_after_caption(page, L"Label:");
-    c.path = child_after_caption(page, L"Path:");
-    c.pattern = child_after_caption(page, L"Album grouping pattern:");
-    c.filter = child_after_caption(page, L"Filter(Query Syntax):");
-    c.thread_count = child_after_caption(page, L"Thread count (0 = auto detect):");
-    c.thread_arrows = child_by_class(page, UPDOWN_CLASSW);
-    c.minimize = child_by_caption(page, L"Minimize window");
-    c.wait = child_by_caption(page, L"Wait process");
-    c.reload = child_by_caption(page, L"Reload info when finished");
-    c.new_button = child_by_caption(page, L"New");
-    c.remove = child_by_caption(page, L"Remove");
-    c.move_up = child_by_caption(page, L"Move up");
-    c.move_down = child_by_caption(page, L"Move down");
-    c.browse = child_by_caption(page, L"...");
-    return c;
-}
 
 struct action {
     std::string word;
@@ -141,7 +86,7 @@ void set_box(HWND box, const std::string& state) {
 }
 
 // The page as show prints it: one item a line, or one JSON object.
-void print_state(const page_controls& c, event_output& output) {
+void print_state(const preferences_page_controls& c, event_output& output) {
     const std::vector<std::string> rows = control_driver::row_texts(c.list);
     std::string plain = "rows: " + std::to_string(rows.size()) + "\n";
     for (size_t i = 0; i < rows.size(); ++i)
@@ -193,7 +138,7 @@ void hold(const preferences_window& window, const std::atomic<bool>& close_asked
     }
 }
 
-void perform(const action& a, const page_controls& c, const preferences_window& window,
+void perform(const action& a, const preferences_page_controls& c, const preferences_window& window,
              const std::atomic<bool>& close_asked, event_output& output) {
     const std::string& w = a.word;
     if (w == "new") {
@@ -250,7 +195,7 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
     const std::vector<action> actions = parse_actions(arguments);
     const service_ptr_t<preferences_page> page = component_page();
     preferences_window window(*page, session.main_window(), true);
-    const page_controls controls = find_controls(window.page());
+    const preferences_page_controls controls = find_preferences_page_controls(window.page());
     // An interrupt closes the window as its user would, on this thread between two actions, not
     // from the handler's thread in the middle of one.
     std::atomic<bool> close_asked = false;
