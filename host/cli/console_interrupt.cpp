@@ -18,13 +18,14 @@ struct interrupt_state {
     console_interrupt_response::outcome counts_as = console_interrupt_response::outcome::interrupted;
     std::function<void(unsigned)> action;
     unsigned given_to_action = 0;
-    // Set once the command has ended; it lives as long as the process, since a handler's
-    // thread may still be waiting on it when the handler is removed.
+    // Set once the command has ended, when a handler's thread may still be waiting on it.
     owned_handle command_ended{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
+// Never destroyed: a handler's thread may still run, take the lock and wait on the event while
+// the main thread returns from main and the static objects go.
 interrupt_state& state() {
-    static interrupt_state shared;
+    static interrupt_state& shared = *new interrupt_state;
     return shared;
 }
 
