@@ -2,6 +2,7 @@
 the files those tests read: probe.exe's log and the profile's config.bin."""
 import argparse
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -24,17 +25,23 @@ def fresh_folder(*names):
     return folder
 
 
-def run_host(*args, profile, library=None, component=None, expect=0):
-    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+def host_command(*args, profile, library=None, component=None):
+    """The command line that starts host.exe under the build's Wine prefix."""
     command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
                "--profile", windows_path(profile)]
     if library:
         command += ["--library", windows_path(library)]
     if component:
         command += ["--component", windows_path(component)]
+    return command + list(args)
+
+
+def run_host(*args, profile, library=None, component=None, expect=0):
+    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+    command = host_command(*args, profile=profile, library=library, component=component)
     # Files, not pipes: a wineserver that this run starts would hold a pipe open for seconds.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command + list(args), stdout=out, stderr=err, timeout=300).returncode
+        status = subprocess.run(command, stdout=out, stderr=err, timeout=300).returncode
         stdout, stderr = (_lines(f) for f in (out, err))
     if status != expect:
         raise AssertionError(f"host.exe {' '.join(args)} exited {status}, expected {expect}\n"
@@ -136,6 +143,13 @@ def read_stored_services(config):
             at += 4 if version >= 2 else 0
             services.append((label, path, wait, reload))
     return services
+
+
+def seeded_random():
+    """The seed and a generator of the moments that a test picks at random: the suite's order
+    seed when scripts/test.sh gave one, so that TEST_SEED=N replays the moments too."""
+    seed = int(os.environ.get("GTEST_RANDOM_SEED") or random.randrange(1, 100000))
+    return seed, random.Random(seed)
 
 
 def main():
