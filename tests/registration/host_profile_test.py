@@ -7,16 +7,14 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
-import tempfile
-import time
 import unittest
 import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
 from host_exe import config_entry as entry, main, stored_list, stored_service, run_host, windows_path  # noqa: E402
+from host_exe import make_read_only, running_host, small_disk, wait_for  # noqa: E402
 
 LIST_GUID = uuid.UUID("3a0c3c1c-23a7-4bd9-87e1-7f2fb4f703ae")
 LIBRARY = (
@@ -69,60 +67,6 @@ class Profile:
     def started(self):
         """The marker of every probe.exe started, sorted (runs of one command may overlap)."""
         return sorted(line.split(" ")[3] for line in host_exe.probe_command_lines(self.log))
-
-
-def host_command(p, *args):
-    return [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
-            "--profile", windows_path(p.profile), "--library", windows_path(p.library), *args]
-
-
-@contextlib.contextmanager
-def running_host(p, *args):
-    """host.exe started in the background; killed at the end unless it has ended."""
-    with tempfile.TemporaryFile() as err:
-        process = subprocess.Popen(host_command(p, *args), stdout=subprocess.DEVNULL, stderr=err)
-
-        def said():
-            err.seek(0)
-            return err.read().decode("utf-8")
-
-        process.said = said
-        try:
-            yield process
-        finally:
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-
-
-def wait_for(process, condition, what):
-    """Waits until condition() holds while process runs: a bound on a stuck host, not a measure."""
-    deadline = time.monotonic() + 120
-    while not condition():
-        if process.poll() is not None:
-            raise AssertionError(f"host.exe ended (status {process.returncode}) before {what}")
-        if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(0.1)
-
-
-@contextlib.contextmanager
-def small_disk(folder, size):
-    """A tmpfs of size bytes mounted on folder; the test is skipped, and says why, where mounting is refused."""
-    status = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if status.returncode != 0:
-        raise unittest.SkipTest(f"SKIPPED: cannot mount a tmpfs on {folder} (root may; this run may not): "
-                                f"{status.stdout.decode(errors='replace').strip()}")
-    try:
-        yield folder
-    finally:
-        # Lazily: a wineserver may still hold a file of it open for a moment.
-        subprocess.run(["umount", "-l", folder], check=True)
-
-
-def make_read_only(folder):
-    subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
 
 
 GUID_A = uuid.UUID("a1b2c3d4-e5f6-a7b8-c9d0-e1f2a3b4c5d6")
