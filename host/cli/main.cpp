@@ -106,11 +106,12 @@ void print_usage(const command* chosen) {
         "(library, component, stored configuration); 1 when the host failed, crashed, or a failure\n"
         "of the component reached it; 130 when Ctrl+C (or SIGINT, or closing the console) ended the\n"
         "command: it presses a run's Abort and waits for the programs already started, and closes\n"
-        "the preferences window of prefs, which then saves and exits 0; 3 when the component\n"
-        "reported something (a message window, \"No input items.\" included, or a console line); 0\n"
-        "otherwise. Warnings (a library without a location column, a kept configuration) and\n"
-        "notices (a run aborted or interrupted, after how many groups) are lines on standard\n"
-        "error that leave the status as it is. docs/host-command-line.md says all of it in full.\n";
+        "the preferences window of prefs, which then saves and exits 0 (130 when it left an\n"
+        "action undone); 3 when the component reported something (a message window, \"No input\n"
+        "items.\" included, or a console line); 0 otherwise. Warnings (a library without a\n"
+        "location column, a kept configuration) and notices (a run aborted or interrupted, after\n"
+        "how many groups) are lines on standard error that leave the status as it is.\n"
+        "docs/host-command-line.md says all of it in full.\n";
     print_help(text);
 }
 

@@ -5,6 +5,11 @@ add_library(crashing_component SHARED ${CMAKE_CURRENT_LIST_DIR}/crashing_compone
 set_target_properties(crashing_component PROPERTIES PREFIX "")
 add_host_exe_test(interrupts ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.py)
 add_host_exe_test(library_header ${CMAKE_CURRENT_LIST_DIR}/library_header_test.py)
+# Works the page of a running host.exe from another process, for the tests that kill one.
+add_executable(page_editor ${CMAKE_CURRENT_LIST_DIR}/page_editor.cpp)
+target_link_libraries(page_editor PRIVATE host_services -municode)
+add_host_exe_test(prefs_hold_kill ${CMAKE_CURRENT_LIST_DIR}/prefs_hold_kill_test.py)
+add_host_exe_test(prefs_interrupt_moments ${CMAKE_CURRENT_LIST_DIR}/prefs_interrupt_moments_test.py)
 add_host_exe_test(library_cells ${CMAKE_CURRENT_LIST_DIR}/library_cells_test.py)
 add_host_exe_test(interrupt_status ${CMAKE_CURRENT_LIST_DIR}/interrupt_status_test.py)
 add_host_exe_test(program_streams ${CMAKE_CURRENT_LIST_DIR}/program_streams_test.py)

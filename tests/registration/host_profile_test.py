@@ -356,12 +356,12 @@ class OneWriterAtATime(unittest.TestCase):
 
     def test_a_second_writer_is_refused_while_the_first_holds_the_profile_and_a_killed_one_leaves_no_lock(self):
         p = Profile("one-writer")
-        # Damaged, so that a reader beside the writer would put it right if it could.
-        p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
-                entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"), wait=1)])))
-        with running_host(p, "prefs", "select", "0", "label", "Held", "hold") as holder:
-            # The page opens, and says that it waits, once the profile is held.
+        with running_host(p, "prefs", "new", "label", "Held", "hold") as holder:
+            # The page opens, and says that it waits, once the profile is held and its change saved.
             wait_for(holder, lambda: "prefs hold: waiting" in holder.said(), "prefs hold to wait")
+            # Damaged behind the writer's back, so that a reader beside it would put it right if it could.
+            p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
+                    entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"), wait=1)])))
             for second in (["prefs", "new", "label", "Second"], ["prefs", "show"]):
                 _, err = run_host(*second, profile=p.profile, expect=2)
                 self.assertEqual(err, [f"host: the profile {windows_path(p.profile)} is held by another host.exe "

@@ -4,6 +4,7 @@ config.bin; and folders on a disk of their own, to be filled or made read-only."
 import argparse
 import contextlib
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -28,6 +29,7 @@ def fresh_folder(*names):
 
 
 def host_command(*args, profile, library=None, component=None):
+    """The command line that starts host.exe under the build's Wine prefix."""
     command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
                "--profile", windows_path(profile)]
     if library:
@@ -219,6 +221,13 @@ def read_stored_services(config):
             at += 4 if version >= 2 else 0
             services.append((label, path, wait, reload))
     return services
+
+
+def seeded_random():
+    """The seed and a generator of the moments that a test picks at random: the suite's order
+    seed when scripts/test.sh gave one, so that TEST_SEED=N replays the moments too."""
+    seed = int(os.environ.get("GTEST_RANDOM_SEED") or random.randrange(1, 100000))
+    return seed, random.Random(seed)
 
 
 def main():
