@@ -19,6 +19,7 @@
 #include "event_output.h"
 #include "file_messages.h"
 #include "host_session.h"
+#include "pfc/string_convert.h"
 #include "preferences_page_controls.h"
 #include "preferences_window.h"
 #include "shared_test_hooks.h"
