@@ -20,7 +20,7 @@ WAITING = "host: prefs hold: waiting until the preferences window is closed"
 # A library and a text long enough that loading, typing and saving each take a while, so that
 # moments picked at random fall into each of them.
 LIBRARY_ROWS = 200000
-TEXT = "t" * 200000
+TEXT = "t" * 30000  # as long as a field of the page takes
 ACTIONS = ["new", "label", "@TEXT", "path", "x.exe", "wait", "on"]
 WORDS = ["new", "label", "path", "wait"]
 # What the page holds after the first n actions: (label, path, wait_process, reload_info).
