@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """quillet.dll, the one binary that users install (the demo's, beside host.exe), carries the
 component's product code only: none of the counters that only tests read, and one export, its
-entry point. host.exe carries no test-only member of the progress dialog either. Read with the
+entry point. host.exe carries none of the progress dialog's and the metadata I/O's records
+that only tests read either. Read with the
 cross toolchain's nm and objdump."""
 import os
 import re
@@ -15,7 +16,8 @@ import host_exe  # noqa: E402
 # What only the tests' build has, as nm -C prints it: demangled, or mangled in a section's name.
 TEST_ONLY = {
     "quillet.dll": [r"live_instances", r"unique_handle(::|6)s_open", r"unique_handle(::|10)open_count"],
-    "host.exe": [r"progress_dialog(::|23)last_progress_positions", r"progress_dialog(::|12)jobs_started"],
+    "host.exe": [r"progress_dialog(::|23)last_progress_positions", r"progress_dialog(::|12)jobs_started",
+                 r"metadb_io_reloader(::|13)take_requests"],
 }
 # A test program, built with them: the names above are spelled as the tests' build has them.
 TESTS_BUILD = "test_lifetimes.exe"
@@ -60,7 +62,8 @@ class ShippedDll(unittest.TestCase):
                     found = [line for line in table.splitlines() if re.search(pattern, line)]
                     self.assertEqual(found, [])
         # A name that the tests' build does not have either would guard nothing.
-        for pattern in ["live_instances", r"unique_handle(::|6)s_open", r"progress_dialog(::|23)last_progress_positions"]:
+        for pattern in ["live_instances", r"unique_handle(::|6)s_open", r"progress_dialog(::|23)last_progress_positions",
+                        r"metadb_io_reloader(::|13)take_requests"]:
             with self.subTest(tests_build=pattern):
                 self.assertRegex(in_tests_build, pattern)
 
