@@ -84,8 +84,9 @@ char* split_key_blocks::store(size_t room_before, std::string_view first, std::s
         m_free = size;
     }
     char* const text = m_next + room_before;
-    std::memcpy(text, first.data(), first.size());
-    std::memcpy(text + first.size(), second.data(), second.size());
+    // std::copy, not memcpy: an empty view may hold no pointer, which memcpy must not be given.
+    std::copy(first.begin(), first.end(), text);
+    std::copy(second.begin(), second.end(), text + first.size());
     text[first.size() + second.size()] = '\0';
     m_next += needed;
     m_free -= needed;
