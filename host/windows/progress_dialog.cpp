@@ -244,9 +244,7 @@ bool progress_dialog::run_modeless(const threaded_process_callback::ptr& job, ui
     if (job.is_empty()) return false;
     auto run = std::make_shared<job_run>(job, flags, parent, std::string(text_view(title, title_length)),
                                          m_abort_after.load());
-#ifdef VELMARIN_TEST_SEAMS
     ++m_jobs_started;
-#endif
     m_loop.begin_work();
     if (m_loop.is_main_thread()) {
         start(run);

@@ -31,11 +31,13 @@ public:
     std::optional<size_t> abort_every_job();
     // How many times the last finished job had set its progress when its Abort was pressed.
     std::optional<size_t> last_abort_pressed_after();
+    // How many jobs were started: run tells an interrupt that came after its job ended from
+    // one that came before the job began.
+    size_t jobs_started() const { return m_jobs_started; }
 #ifdef VELMARIN_TEST_SEAMS
     // In the tests' build of the host only: every position that the last finished job set, in
-    // order, and how many jobs were started.
+    // order.
     std::vector<uint32_t> last_progress_positions();
-    size_t jobs_started() const { return m_jobs_started; }
 #endif
 
     // Control identifiers inside the dialog, for whoever drives it with window messages.
@@ -55,8 +57,8 @@ private:
     bool m_abort_every_job = false;
     std::vector<std::shared_ptr<job_run>> m_running;  // from start to completion
     std::optional<size_t> m_last_abort_pressed_after;
-#ifdef VELMARIN_TEST_SEAMS
     std::atomic<size_t> m_jobs_started{0};
+#ifdef VELMARIN_TEST_SEAMS
     std::vector<uint32_t> m_last_positions;
 #endif
 };

@@ -16,8 +16,7 @@ import host_exe  # noqa: E402
 # What only the tests' build has, as nm -C prints it: demangled, or mangled in a section's name.
 TEST_ONLY = {
     "quillet.dll": [r"live_instances", r"unique_handle(::|6)s_open", r"unique_handle(::|10)open_count"],
-    "host.exe": [r"progress_dialog(::|23)last_progress_positions", r"progress_dialog(::|12)jobs_started",
-                 r"metadb_io_reloader(::|13)take_requests"],
+    "host.exe": [r"progress_dialog(::|23)last_progress_positions", r"metadb_io_reloader(::|13)take_requests"],
 }
 # A test program, built with them: the names above are spelled as the tests' build has them.
 TESTS_BUILD = "test_lifetimes.exe"
