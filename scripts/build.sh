@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds everything into build/ (or $BUILD_DIR).
 #   scripts/build.sh [--configure]   (--configure: configure only, which writes compile_commands.json)
+# With VELMARIN_CHECKED=1 it makes the checked build instead, into build-checked/ (or $BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+checked="${VELMARIN_CHECKED:-0}"
+if [ "$checked" = 1 ]; then
+    build="${BUILD_DIR:-$root/build-checked}"
+else
+    build="${BUILD_DIR:-$root/build}"
+fi
 "$root/scripts/setup.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" >/dev/null
+    options=()
+    [ "$checked" = 1 ] && options+=(-DVELMARIN_CHECKED=ON)
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" "${options[@]}" >/dev/null
 elif [ "${1:-}" = --configure ]; then
     cmake -S "$root" -B "$build" >/dev/null  # the build would re-run it; without one, run it here
 fi

@@ -2,9 +2,20 @@
 # Builds everything and runs every test under Wine. Every test program runs its tests in an
 # order shuffled by one seed, printed here; TEST_SEED=N replays that order, and TEST_REPEAT=N
 # runs each program's tests N times over.
+#   scripts/test.sh [--checked] [CTEST OPTION...]
+# --checked builds every binary with the undefined-behaviour, container-bounds and stack checks
+# into build-checked/ (its own Wine prefix inside) and runs the whole suite there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+if [ "${1:-}" = --checked ]; then
+    shift
+    export VELMARIN_CHECKED=1
+fi
+if [ "${VELMARIN_CHECKED:-0}" = 1 ]; then
+    build="${BUILD_DIR:-$root/build-checked}"
+else
+    build="${BUILD_DIR:-$root/build}"
+fi
 "$root/scripts/build.sh"
 seed="${TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
 echo "test order seed: $seed (replay with TEST_SEED=$seed)"

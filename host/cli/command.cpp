@@ -24,12 +24,29 @@ const command* find_command(std::string_view name) {
     return nullptr;
 }
 
-const host_option* find_host_option(std::string_view word) {
-    static const host_option options[] = {
-        {"--profile", "folder name"}, {"--library", "file name"}, {"--component", "file name"},
-        {"--json", nullptr},          {"--help", nullptr},        {"-h", nullptr},
+const std::vector<host_option>& host_option_table() {
+    static const std::vector<host_option> options = {
+        {"--profile", "folder name", "DIR",
+         "folder that keeps the component's stored configuration, config.bin: read at start, written at "
+         "exit when the command changed it (default: the folder profile beside host.exe; created when "
+         "missing). prefs locks the profile: a second prefs on it is refused (exit status 2), while info, "
+         "menu and run go on beside it. A config.bin that held more than the component took in is kept "
+         "once as config.bin.damaged-DATE-TIME before it is replaced."},
+        {"--library", "file name", "FILE",
+         "the track library: UTF-8, tab-separated, the first row names the columns, a location column "
+         "holds each track's location (default: no tracks)."},
+        {"--component", "file name", "DLL", "the component (default: quillet.dll beside host.exe)"},
+        {"--json", nullptr, nullptr,
+         "every line printed, on standard output and standard error, is one JSON object with a \"type\" "
+         "member; docs/host-command-line.md lists them"},
+        {"--help", nullptr, nullptr, "this text (also -h); host.exe COMMAND --help shows one command's part of it"},
+        {"-h", nullptr, nullptr, nullptr},
     };
-    for (const host_option& option : options)
+    return options;
+}
+
+const host_option* find_host_option(std::string_view word) {
+    for (const host_option& option : host_option_table())
         if (word == option.name) return &option;
     return nullptr;
 }

@@ -16,7 +16,7 @@ public:
 
 struct command {
     const char* name;
-    const char* usage;        // the command's part of the command line, such as "run SEL [--tracks I,J,...]"
+    const char* usage;        // the command's part of the command line, such as "run SEL [--tracks ROWS]"
     const char* description;  // lines for --help, each ending in \n
     // Runs the command; the host waits until it is idle afterwards.
     void (*run)(host_session& session, const std::vector<std::string>& arguments);
@@ -33,11 +33,16 @@ public:
 std::vector<command> registered_commands();
 const command* find_command(std::string_view name);
 
-// An option of host.exe itself, given before the command.
+// An option of host.exe itself, given before the command. The table of them is the one source
+// of the options' part of --help.
 struct host_option {
     std::string_view name;
-    const char* value_name;  // what its value names ("file name"), or nullptr for a switch
+    const char* value_name;   // what its value names ("file name"), or nullptr for a switch
+    const char* placeholder;  // its value in the usage line ("DIR"), or nullptr for a switch
+    const char* help;         // its text in --help, one paragraph; nullptr for -h, which --help's names
 };
+// Every option, in the order that --help shows them.
+const std::vector<host_option>& host_option_table();
 // nullptr when word is none (--help and -h are).
 const host_option* find_host_option(std::string_view word);
 // A usage error that says where the option goes when word, met among a command's own

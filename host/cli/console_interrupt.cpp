@@ -11,20 +11,22 @@ namespace {
 
 struct interrupt_state {
     std::mutex lock;  // guards what follows; held while a response acts
-    bool installed = false;
+    bool command_over = false;
     unsigned count = 0;  // interrupts since the handler was installed
     unsigned given = 0;  // of those, the ones that a response has had
     bool interrupted = false;
+    // of the response in force, or of the last one once it has gone
     console_interrupt_response::outcome counts_as = console_interrupt_response::outcome::interrupted;
     std::function<void(unsigned)> action;
     unsigned given_to_action = 0;
-    // Set once the command has ended; it lives as long as the process, since a handler's
-    // thread may still be waiting on it when the handler is removed.
+    // Set once the command has ended, when a handler's thread may still be waiting on it.
     owned_handle command_ended{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
+// Never destroyed: a handler's thread may still run, take the lock and wait on the event while
+// the main thread returns from main and the static objects go.
 interrupt_state& state() {
-    static interrupt_state shared;
+    static interrupt_state& shared = *new interrupt_state;
     return shared;
 }
 
@@ -44,7 +46,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     interrupt_state& s = state();
     {
         std::lock_guard guard(s.lock);
-        if (!s.installed) return FALSE;
+        if (s.command_over) return TRUE;
         ++s.count;
         give_interrupts(s);
     }
@@ -54,30 +56,19 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-console_interrupt::console_interrupt() {
-    interrupt_state& s = state();
-    {
-        std::lock_guard guard(s.lock);
-        s.installed = true;
-    }
-    SetConsoleCtrlHandler(on_console_event, TRUE);
-}
+console_interrupt::console_interrupt() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 console_interrupt::~console_interrupt() {
     interrupt_state& s = state();
-    {
-        std::lock_guard guard(s.lock);
-        s.installed = false;
-        SetEvent(s.command_ended.get());
-    }
-    // Outside the lock: the system holds a lock of its own while a handler runs.
-    SetConsoleCtrlHandler(on_console_event, FALSE);
+    std::lock_guard guard(s.lock);
+    s.command_over = true;
+    SetEvent(s.command_ended.get());
 }
 
 bool console_interrupt::interrupted() {
     interrupt_state& s = state();
     std::lock_guard guard(s.lock);
-    return s.interrupted || s.given < s.count;
+    return s.interrupted || (s.given < s.count && s.counts_as == console_interrupt_response::outcome::interrupted);
 }
 
 console_interrupt_response::console_interrupt_response(outcome counts_as, std::function<void(unsigned)> action) {
@@ -87,6 +78,13 @@ console_interrupt_response::console_interrupt_response(outcome counts_as, std::f
     s.action = std::move(action);
     s.given_to_action = 0;
     give_interrupts(s);
+}
+
+void console_interrupt_response::count_as(outcome counts_as) const {
+    interrupt_state& s = state();
+    std::lock_guard guard(s.lock);
+    s.counts_as = counts_as;
+    if (counts_as == outcome::interrupted && s.given_to_action > 0) s.interrupted = true;
 }
 
 console_interrupt_response::~console_interrupt_response() {

@@ -9,13 +9,17 @@ class console_interrupt {
 public:
     // Installs the handler (main thread); from here on an interrupt does not end the process.
     console_interrupt();
-    // Removes it. A console being closed is held until then: once its handler returns, the
-    // system ends the process, and the command must have ended first.
+    // Ends the command's part. A console being closed is held until then: once its handler
+    // returns, the system ends the process, and the command must have ended first. The handler
+    // stays until the process ends and lets later interrupts pass without effect: the command's
+    // work is done, and the system's own handler would end the process with a status of its own.
     ~console_interrupt();
     console_interrupt(const console_interrupt&) = delete;
     console_interrupt& operator=(const console_interrupt&) = delete;
 
-    // Whether an interrupt came that no response took as an ordinary end of its command.
+    // Whether an interrupt came that no response took as an ordinary end of its command. One that
+    // comes after the command's response has gone finds the command's work done, and counts as
+    // that response counted its own.
     static bool interrupted();
 };
 
@@ -27,6 +31,9 @@ class console_interrupt_response {
 public:
     enum class outcome { interrupted, ordinary_end };
     console_interrupt_response(outcome counts_as, std::function<void(unsigned interrupt_number)> action);
+    // The command's own word, once it knows what its interrupts cost: prefs ends ordinarily unless
+    // one of them left an action undone. An interrupt once counted as one stays one.
+    void count_as(outcome counts_as) const;
     ~console_interrupt_response();
     console_interrupt_response(const console_interrupt_response&) = delete;
     console_interrupt_response& operator=(const console_interrupt_response&) = delete;

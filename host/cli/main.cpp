@@ -43,34 +43,44 @@ std::string command_help(const command& chosen) {
            "host.exe --help shows the options, every command and the output.\n";
 }
 
-// The whole help, or with a command chosen that command's.
+// text broken into lines of at most width characters, the first after lead (padded to indent),
+// the others after indent blanks.
+std::string wrapped(const std::string& lead, std::string_view text, size_t indent, size_t width = 96) {
+    std::string out;
+    std::string line = lead.size() < indent ? lead + std::string(indent - lead.size(), ' ') : lead + ' ';
+    size_t words_on_line = 0;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (words_on_line > 0 && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line = std::string(indent, ' ');
+            words_on_line = 0;
+        }
+        line += (words_on_line++ ? " " : "") + std::string(word);
+    }
+    return out + line + "\n";
+}
+
+// The whole help, or with a command chosen that command's. The options and the commands come
+// from their tables; the output and the exit statuses are said in short, and in full in
+// docs/host-command-line.md, which a test holds to the same options, commands and actions.
 void print_usage(const command* chosen) {
     if (chosen) return print_help(command_help(*chosen));
-    std::string text =
-        "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] [--json] COMMAND ...\n"
+    std::string usage = "Usage: host.exe";
+    std::string options;
+    for (const host_option& option : host_option_table()) {
+        if (!option.help) continue;
+        const std::string shown = std::string(option.name) + (option.placeholder ? std::string(" ") + option.placeholder : "");
+        if (option.name != "--help") usage += " [" + shown + "]";
+        options += wrapped("  " + shown, option.help, 20);
+    }
+    std::string text = usage + " COMMAND ...\n"
         "\n"
         "Loads a component into a small host and drives it from the command line.\n"
         "\n"
-        "Options (before the command):\n"
-        "  --profile DIR     folder that keeps the component's stored configuration, config.bin:\n"
-        "                    read at start, written at exit when the command changed it (default:\n"
-        "                    the folder profile beside host.exe; created when missing). prefs locks\n"
-        "                    the profile: a second prefs on it is refused (exit status 2), while\n"
-        "                    info, menu and run go on beside it. A config.bin that held more than\n"
-        "                    the component took in is kept once as config.bin.damaged-DATE-TIME\n"
-        "                    before it is replaced; where it cannot be kept or replaced, it stays as\n"
-        "                    it was, with a warning. An empty config.bin is none; a profile of\n"
-        "                    another component is refused (see docs/host-command-line.md).\n"
-        "  --library FILE    the track library: UTF-8, tab-separated, the first row names the\n"
-        "                    columns, a location column holds each track's location (default:\n"
-        "                    no tracks). Cells are taken as they are, quotes included; a row with\n"
-        "                    fewer cells than the first row has empty cells at its end.\n"
-        "  --component DLL   the component (default: quillet.dll beside host.exe)\n"
-        "  --json            every line printed, on standard output and standard error, is one\n"
-        "                    JSON object with a \"type\" member; docs/host-command-line.md\n"
-        "                    lists them\n"
-        "  --help, -h        this text; host.exe COMMAND --help shows one command's part of it\n"
-        "\n"
+        "Options (before the command):\n" + options + "\n"
         "Commands:\n";
     for (const command& c : registered_commands()) text += std::string("  ") + c.usage + "\n" + c.description;
     text +=
@@ -79,7 +89,8 @@ void print_usage(const command* chosen) {
         "the command\", an empty value of one with what it is missing. A row, position or count\n"
         "is a whole number from 0 to 2147483647; a GUID goes in braces.\n"
         "Windows takes a command line of at most 32766 characters: build/wine-run says so of a\n"
-        "longer one, and prefs takes a long text from a file (label @FILE).\n"
+        "longer one, with what shortens it: prefs takes a long text from a file (label @FILE),\n"
+        "--tracks takes ranges of rows (0-9999).\n"
         "\n"
         "Output: one line per event on standard output:\n"
         "  console: TEXT\n"
@@ -88,16 +99,19 @@ void print_usage(const command* chosen) {
         "Inside every text that the host prints (events, menu, page, info) a tab, carriage return\n"
         "or line feed is written as the two characters \\t, \\r or \\n; other characters, the\n"
         "backslash included, as they are. With --json the texts are exact JSON strings instead.\n"
+        "The programs that run starts write to host.exe's standard error, never among the events,\n"
+        "and read the null device.\n"
         "\n"
         "Exit status: 2 with one line on standard error for a wrong command line or a bad file\n"
         "(library, component, stored configuration); 1 when the host failed, crashed, or a failure\n"
         "of the component reached it; 130 when Ctrl+C (or SIGINT, or closing the console) ended the\n"
         "command: it presses a run's Abort and waits for the programs already started, and closes\n"
-        "the preferences window of prefs, which then saves and exits 0; 3 when the component\n"
-        "reported something (a message window, \"No input items.\" included, or a console line); 0\n"
-        "otherwise. Warnings (a library without a location column, a kept configuration) and\n"
-        "notices (a run aborted or interrupted, after how many groups) are lines on standard\n"
-        "error that leave the status as it is.\n";
+        "the preferences window of prefs, which then saves and exits 0 (130 when it left an\n"
+        "action undone); 3 when the component reported something (a message window, \"No input\n"
+        "items.\" included, or a console line); 0 otherwise. Warnings (a library without a\n"
+        "location column, a kept configuration) and notices (a run aborted or interrupted, after\n"
+        "how many groups) are lines on standard error that leave the status as it is.\n"
+        "docs/host-command-line.md says all of it in full.\n";
     print_help(text);
 }
 

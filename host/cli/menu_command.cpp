@@ -28,11 +28,12 @@ void run_menu(host_session& session, const std::vector<std::string>& arguments) 
 }
 
 const command_registrar registrar(
-    {"menu", "menu [--select QUERY] [--tracks I,J,...]",
+    {"menu", "menu [--select QUERY] [--tracks ROWS]",
      "    The track context menu: for every item that shows, a line with its text, then one\n"
      "    line per command: text, help text and GUID in braces, separated by tabs. The\n"
      "    selection is the whole library, or the rows that --tracks gives (0-based, in that\n"
-     "    order, repeats allowed); --select then keeps the tracks that match QUERY.\n",
+     "    order, repeats allowed): rows and ranges of rows, such as 5,9-12 or 0-9999;\n"
+     "    --select then keeps the tracks that match QUERY.\n",
      &run_menu});
 
 }  // namespace

@@ -1,15 +1,14 @@
 // host.exe prefs ACTION...: the component's preferences page in a window of the host, worked
-// as a user would through its controls. The controls are found as a user finds them: by their
-// captions, and an edit by the caption in front of it.
-// clang-format off
+// as a user would through its controls.
 #include <windows.h>
-#include <commctrl.h>
-// clang-format on
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,65 +17,15 @@
 #include "console_interrupt.h"
 #include "control_driver.h"
 #include "event_output.h"
+#include "file_messages.h"
 #include "host_session.h"
 #include "pfc/string_convert.h"
+#include "preferences_page_controls.h"
 #include "preferences_window.h"
 #include "shared_test_hooks.h"
 #include "text_argument.h"
 
 namespace {
-
-// The page's controls, looked up once the page is open.
-struct page_controls {
-    HWND list, label, path, pattern, filter, thread_count, thread_arrows;
-    HWND minimize, wait, reload;
-    HWND new_button, remove, move_up, move_down, browse;
-};
-
-HWND child_by_caption(HWND page, const wchar_t* caption) {
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t text[128] = {};
-        GetWindowTextW(child, text, 128);
-        if (wcscmp(text, caption) == 0) return child;
-    }
-    throw std::runtime_error("the page has no control \"" + pfc::utf8_from_utf16(caption) + "\"");
-}
-
-HWND child_by_class(HWND page, const wchar_t* class_name) {
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (_wcsicmp(name, class_name) == 0) return child;
-    }
-    throw std::runtime_error("the page has no " + pfc::utf8_from_utf16(class_name));
-}
-
-// The control that follows a caption in tab order: the edit that the caption names.
-HWND child_after_caption(HWND page, const wchar_t* caption) {
-    HWND next = GetWindow(child_by_caption(page, caption), GW_HWNDNEXT);
-    if (!next) throw std::runtime_error("nothing follows \"" + pfc::utf8_from_utf16(caption) + "\"");
-    return next;
-}
-
-page_controls find_controls(HWND page) {
-    page_controls c;
-    c.list = child_by_class(page, WC_LISTVIEWW);
-    c.label = child_after_caption(page, L"Label:");
-    c.path = child_after_caption(page, L"Path:");
-    c.pattern = child_after_caption(page, L"Album grouping pattern:");
-    c.filter = child_after_caption(page, L"Filter(Query Syntax):");
-    c.thread_count = child_after_caption(page, L"Thread count (0 = auto detect):");
-    c.thread_arrows = child_by_class(page, UPDOWN_CLASSW);
-    c.minimize = child_by_caption(page, L"Minimize window");
-    c.wait = child_by_caption(page, L"Wait process");
-    c.reload = child_by_caption(page, L"Reload info when finished");
-    c.new_button = child_by_caption(page, L"New");
-    c.remove = child_by_caption(page, L"Remove");
-    c.move_up = child_by_caption(page, L"Move up");
-    c.move_down = child_by_caption(page, L"Move down");
-    c.browse = child_by_caption(page, L"...");
-    return c;
-}
 
 struct action {
     std::string word;
@@ -112,6 +61,27 @@ bool types_text(const std::string& word) {
     return word == "label" || word == "path" || word == "pattern" || word == "filter";
 }
 
+// The file of browse FILE, as the open-file dialog would take it from the page: the page asks
+// for a path that must exist (its 2048, OFN_PATHMUSTEXIST), and a folder is where the dialog
+// goes, never what it gives back. A file that does not exist in a folder that does is taken.
+void check_browsed_file(const std::string& file) {
+    if (file.empty()) throw usage_error("prefs: browse needs a file name");
+    const std::wstring given = pfc::utf16_from_utf8(file);
+    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = size ? GetFullPathNameW(given.c_str(), size, full.data(), nullptr) : 0;
+    if (length == 0 || length >= size) throw usage_error("prefs: browse " + file + ": not a file name");
+    full.resize(length);
+    if (is_folder(full)) throw usage_error("prefs: browse " + file + " is a folder: the file dialog chooses a file");
+    if (!is_folder(folder_of(full))) {
+        std::string folder = pfc::utf8_from_utf16(folder_of(given));
+        if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') && folder[folder.size() - 2] != ':')
+            folder.pop_back();
+        throw usage_error("prefs: browse " + file + ": there is no folder " + folder +
+                          ", and the file dialog takes only a path that exists");
+    }
+}
+
 // All of the command line is checked, and every text file read, before the page is touched.
 std::vector<action> parse_actions(const std::vector<std::string>& words) {
     if (words.empty()) throw usage_error("prefs: no action given");
@@ -131,6 +101,7 @@ std::vector<action> parse_actions(const std::vector<std::string>& words) {
         if (a.word == "threads") expect_one_of(a, "up", "down");
         if (a.word == "select") row_number(a.argument);
         if (types_text(a.word)) a.argument = text_argument(a.argument, "prefs: " + a.word);
+        if (a.word == "browse") check_browsed_file(a.argument);
         actions.push_back(a);
     }
     return actions;
@@ -141,7 +112,7 @@ void set_box(HWND box, const std::string& state) {
 }
 
 // The page as show prints it: one item a line, or one JSON object.
-void print_state(const page_controls& c, event_output& output) {
+void print_state(const preferences_page_controls& c, event_output& output) {
     const std::vector<std::string> rows = control_driver::row_texts(c.list);
     std::string plain = "rows: " + std::to_string(rows.size()) + "\n";
     for (size_t i = 0; i < rows.size(); ++i)
@@ -181,20 +152,62 @@ void print_state(const page_controls& c, event_output& output) {
     output.print(plain, json);
 }
 
-// Until the user closes the window (or an interrupt asks for it), with the page's keyboard
-// navigation. Said on standard error, so that a command that seems to hang tells why.
-void hold(const preferences_window& window, const std::atomic<bool>& close_asked, event_output& output) {
-    output.notice("prefs hold: waiting until the preferences window is closed");
-    MSG message;
-    while (window.is_open() && !close_asked && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(window.page(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+// How long after a change made in the window while hold waits it is saved at the latest: a
+// host that a signal, a crash or a closed terminal ends, which no handler sees, loses no more.
+constexpr ULONGLONG hold_save_delay_ms = 500;
+
+// A save that fails while the window is open is tried again, each new reason said once; should
+// it still fail when the window is closed, the save at exit fails with it. Answers whether it saved.
+bool save_while_holding(host_session& session, std::string& last_problem) {
+    try {
+        session.save_config();
+        last_problem.clear();
+        return true;
+    } catch (const config_file_error& error) {
+        if (error.what() != last_problem)
+            session.runtime().output().warning(std::string("prefs hold: the changes are not saved yet, trying again: ") +
+                                               error.what());
+        last_problem = error.what();
+        return false;
     }
 }
 
-void perform(const action& a, const page_controls& c, const preferences_window& window,
-             const std::atomic<bool>& close_asked, event_output& output) {
+// Until the user closes the window (or an interrupt asks for it), with the page's keyboard
+// navigation. What the actions before it did is saved first, and every change made in the window
+// soon after it is made, so that nothing lives only in memory while the host waits. Said on
+// standard error once saved, so that a command that seems to hang tells why.
+void hold(const preferences_window& window, const std::atomic<bool>& close_asked, host_session& session) {
+    session.save_config();
+    session.runtime().output().notice("prefs hold: waiting until the preferences window is closed");
+    std::string last_problem;
+    bool unsaved = false;  // the page handled a message that may have changed it, due at save_at
+    ULONGLONG save_at = 0;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            if (IsDialogMessageW(window.page(), &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!window.is_open() || close_asked) return;
+        if (unsaved && GetTickCount64() >= save_at) {
+            unsaved = !save_while_holding(session, last_problem);
+            save_at = GetTickCount64() + hold_save_delay_ms;
+        }
+        const ULONGLONG now = GetTickCount64();
+        const DWORD timeout = !unsaved ? INFINITE : save_at > now ? static_cast<DWORD>(save_at - now) : 0;
+        // The page changes only while it handles a message, sent ones included, which wake this too.
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 &&
+            !unsaved) {
+            unsaved = true;
+            save_at = GetTickCount64() + hold_save_delay_ms;
+        }
+    }
+}
+
+void perform(const action& a, const preferences_page_controls& c, const preferences_window& window,
+             const std::atomic<bool>& close_asked, host_session& session) {
     const std::string& w = a.word;
     if (w == "new") {
         control_driver::click(c.new_button);
@@ -233,10 +246,21 @@ void perform(const action& a, const page_controls& c, const preferences_window& 
         const uGetOpenFileName_answer answer(w == "browse" ? a.argument.c_str() : nullptr);
         control_driver::click(c.browse);
     } else if (w == "show") {
-        print_state(c, output);
+        print_state(c, session.runtime().output());
     } else if (w == "hold") {
-        hold(window, close_asked, output);
+        hold(window, close_asked, session);
     }
+}
+
+// Which actions an interrupt left undone, by their places on the command line and their words.
+std::string not_performed(const std::vector<action>& actions, size_t first) {
+    std::string words;
+    for (size_t i = first; i < actions.size(); ++i) words += (i > first ? ", " : "") + actions[i].word;
+    const std::string total = " of " + std::to_string(actions.size()) + " (" + words + ")";
+    if (first + 1 == actions.size())
+        return "prefs was interrupted: its action " + std::to_string(first + 1) + total + " was not performed";
+    return "prefs was interrupted: its actions " + std::to_string(first + 1) + " to " +
+           std::to_string(actions.size()) + total + " were not performed";
 }
 
 service_ptr_t<preferences_page> component_page() {
@@ -250,7 +274,7 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
     const std::vector<action> actions = parse_actions(arguments);
     const service_ptr_t<preferences_page> page = component_page();
     preferences_window window(*page, session.main_window(), true);
-    const page_controls controls = find_controls(window.page());
+    const preferences_page_controls controls = find_preferences_page_controls(window.page());
     // An interrupt closes the window as its user would, on this thread between two actions, not
     // from the handler's thread in the middle of one.
     std::atomic<bool> close_asked = false;
@@ -258,11 +282,19 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
         close_asked = true;
         PostMessageW(window.frame(), WM_NULL, 0, 0);  // wakes hold
     });
-    for (const action& a : actions) {
-        if (!window.is_open() || close_asked) break;
-        perform(a, controls, window, close_asked, session.runtime().output());
-    }
+    size_t done = 0;
+    for (; done < actions.size() && window.is_open() && !close_asked; ++done)
+        perform(actions[done], controls, window, close_asked, session);
     if (close_asked && window.is_open()) SendMessageW(window.frame(), WM_CLOSE, 0, 0);
+    // The actions after a hold belong to the window that it waited for, however that was closed;
+    // a hold that an interrupt came before has nothing left to wait for.
+    const bool left_undone = done < actions.size() && actions[done].word != "hold" &&
+                             std::none_of(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(done),
+                                          [](const action& a) { return a.word == "hold"; });
+    if (close_asked && left_undone) {
+        response.count_as(console_interrupt_response::outcome::interrupted);
+        session.runtime().output().notice(not_performed(actions, done));
+    }
 }
 
 const command_registrar registrar({
@@ -277,11 +309,15 @@ const command_registrar registrar({
     "                                        line end at its end left out), @@TEXT types @TEXT\n"
     "      minimize|wait|reload on|off       tick or clear that box\n"
     "      threads up|down                   click an arrow of the thread count\n"
-    "      browse FILE                       click \"...\" and choose FILE in the file dialog\n"
+    "      browse FILE                       click \"...\" and choose FILE in the file dialog: a\n"
+    "                                        file in a folder that exists, as the dialog takes\n"
     "      browse-cancel                     click \"...\" and cancel the file dialog\n"
     "      show                              print the page, one item a line (below)\n"
-    "      hold                              wait until the window is closed (says so on\n"
-    "                                        standard error); Ctrl+C closes it\n"
+    "      hold                              save, then wait until the window is closed (says\n"
+    "                                        so on standard error), saving each change made in\n"
+    "                                        the window half a second after it; Ctrl+C closes it\n"
+    "    Ctrl+C before an action leaves it and the rest undone: a notice names them, exit\n"
+    "    status 130 (the actions after hold are never performed, however the window closed).\n"
     "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
     "    missing argument, no such row, a FILE that cannot be read) changes nothing: exit\n"
     "    status 2. show prints\n"

@@ -7,6 +7,7 @@
 #include "event_output.h"
 #include "guid_text.h"
 #include "host_session.h"
+#include "program_streams.h"
 #include "track_context_menu.h"
 #include "track_selection.h"
 
@@ -19,15 +20,27 @@ std::string abort_pressed_after(size_t groups) {
 // On the interrupt handler's thread. The first interrupt presses Abort as the user's click
 // would: the workers start nothing more and the programs already started are waited for.
 // Ending the host at a later one could leave a program half-started, so those only say what
-// the run waits for.
-void answer_interrupt(unsigned number, progress_dialog& progress, event_output& output) {
+// the run waits for. Answers whether the interrupt aborts the run (a job under way, or one
+// that is still to start); once the job has ended there is nothing left to abort.
+bool answer_interrupt(unsigned number, progress_dialog& progress, event_output& output) {
+    const bool job_started = progress.jobs_started() > 0;
+    const std::optional<size_t> groups = progress.abort_every_job();  // a job under way, if one is
+    const bool job_ended = job_started && !groups;
     if (number > 1) {
-        output.notice("interrupted again: the run still waits for the programs that it started");
-    } else if (const std::optional<size_t> groups = progress.abort_every_job()) {
+        output.notice(job_ended ? "interrupted again: the run ends once its job's report is done"
+                                : "interrupted again: the run still waits for the programs that it started");
+        return !job_ended;
+    }
+    if (groups) {
         output.notice("the run was interrupted: " + abort_pressed_after(*groups));
+    } else if (job_ended) {
+        output.notice("the run was interrupted after its job had ended: nothing was left to abort, and its report "
+                      "follows");
+        return false;
     } else {
         output.notice("the run was interrupted");
     }
+    return true;
 }
 
 void run_run(host_session& session, const std::vector<std::string>& arguments) {
@@ -44,16 +57,17 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     if (const auto steps = parsed.option("--abort-after"))
         session.runtime().progress().set_abort_after(static_cast<int>(parse_count(*steps, "--abort-after value")));
 
-    std::atomic<bool> interrupted = false;
+    std::atomic<bool> aborted_by_interrupt = false;
     progress_dialog& progress = session.runtime().progress();
     event_output& output = session.runtime().output();
     const console_interrupt_response response(console_interrupt_response::outcome::interrupted,
                                               [&](unsigned number) {
-                                                  interrupted = true;
-                                                  answer_interrupt(number, progress, output);
+                                                  if (answer_interrupt(number, progress, output))
+                                                      aborted_by_interrupt = true;
                                               });
 
     metadb_handle_list_t selection = select_tracks(session, parsed);
+    const program_streams streams;
     if (guid) {
         // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
         // shortcut runs it, through every item, without a menu.
@@ -72,10 +86,10 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
     session.wait_idle();
     // Said at the end, once: the press itself comes on a worker's thread.
     const std::optional<size_t> pressed_after = progress.last_abort_pressed_after();
-    if (pressed_after && !interrupted) output.notice(abort_pressed_after(*pressed_after));
+    if (pressed_after && !aborted_by_interrupt) output.notice(abort_pressed_after(*pressed_after));
 }
 
-const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]",
+const command_registrar registrar({"run", "run SEL [--select QUERY] [--tracks ROWS] [--abort-after K]",
                                    "    Runs a menu command over the selection and returns when its job, the job's\n"
                                    "    completion and every queued callback are done. SEL is the command's 0-based\n"
                                    "    position in the menu, or its GUID in braces, which runs it as a keyboard\n"

@@ -9,16 +9,33 @@
 
 namespace {
 
+// One row of --tracks, within the library.
+size_t library_row(const track_library& library, const std::string& text, const std::string& what) {
+    const size_t row = parse_count(text, what);
+    if (row >= library.count())
+        throw usage_error("no track " + text + " in the library (it has " + std::to_string(library.count()) + ")");
+    return row;
+}
+
+// I,J-K,...: rows and ranges of rows, each range from its first row to its last.
 metadb_handle_list_t rows_of(track_library& library, const std::string& list) {
     metadb_handle_list_t tracks;
     size_t start = 0;
     for (;;) {
         const size_t comma = list.find(',', start);
         const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const size_t row = parse_count(word, "track index");
-        if (row >= library.count())
-            throw usage_error("no track " + word + " in the library (it has " + std::to_string(library.count()) + ")");
-        tracks.add_item(library.track(row));
+        const size_t dash = word.find('-');
+        if (dash == std::string::npos) {
+            tracks.add_item(library.track(library_row(library, word, "track index")));
+        } else {
+            const std::string what = "track range \"" + word + "\": row";
+            const size_t first = library_row(library, word.substr(0, dash), what);
+            const size_t last = library_row(library, word.substr(dash + 1), what);
+            if (last < first)
+                throw usage_error("bad track range \"" + word + "\": it runs backwards, from row " +
+                                  std::to_string(first) + " down to " + std::to_string(last));
+            for (size_t row = first; row <= last; ++row) tracks.add_item(library.track(row));
+        }
         if (comma == std::string::npos) return tracks;
         start = comma + 1;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The tracks that a command works on: every library track in library order, or the rows that
-// --tracks I,J,... names (repeats allowed), narrowed by --select QUERY to the tracks that
-// match the host's query.
+// --tracks names as rows and ranges of rows (5,9-12; repeats allowed), narrowed by
+// --select QUERY to the tracks that match the host's query.
 #include "command_arguments.h"
 #include "sdk/metadb_handle.h"
 

@@ -12,10 +12,12 @@ void metadb_io_reloader::load_info_async(metadb_handle_list_cref items, t_load_i
     request.parent_is_main_window = parent != nullptr && parent == m_loop.window();
     request.has_notify = notify.is_valid();
     m_output.reload(request.locations);
+#ifdef VELMARIN_TEST_SEAMS
     {
         std::lock_guard guard(m_lock);
         m_requests.push_back(std::move(request));
     }
+#endif
     ++m_pending;
     m_loop.post([this, tracks = metadb_handle_list_t(items), notify] {
         struct pending_done {
@@ -27,7 +29,9 @@ void metadb_io_reloader::load_info_async(metadb_handle_list_cref items, t_load_i
     });
 }
 
+#ifdef VELMARIN_TEST_SEAMS
 std::vector<metadb_reload_request> metadb_io_reloader::take_requests() {
     std::lock_guard guard(m_lock);
     return std::exchange(m_requests, {});
 }
+#endif

@@ -1,7 +1,8 @@
 #pragma once
 // The host's metadata I/O: the base interface answers its extension through the interface
-// query. A load request returns at once: it is recorded and shown as a "reload: " event line,
-// then the main thread re-reads the tracks' fields and calls the notification, if given.
+// query. A load request returns at once: it is shown as a "reload: " event line (and recorded
+// in the tests' build of the host), then the main thread re-reads the tracks' fields and calls
+// the notification, if given.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -34,14 +35,18 @@ public:
     void load_info_async(metadb_handle_list_cref items, t_load_info_type type, HWND parent, uint32_t op_flags,
                          const metadb_io_callback_notify::ptr& notify) override;
 
-    // The requests made since the last call, in order.
+#ifdef VELMARIN_TEST_SEAMS
+    // In the tests' build of the host only: the requests made since the last call, in order.
     std::vector<metadb_reload_request> take_requests();
+#endif
 
 private:
     main_loop& m_loop;
     event_output& m_output;
     const reload_function m_reload;
     std::atomic<int> m_pending{0};
+#ifdef VELMARIN_TEST_SEAMS
     std::mutex m_lock;
     std::vector<metadb_reload_request> m_requests;
+#endif
 };

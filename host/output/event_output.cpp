@@ -56,7 +56,7 @@ void event_output::reload(const std::vector<std::string>& locations) {
 void event_output::failure(std::string_view text) {
     m_had_failures = true;
     to_standard_error("error", text);
-    std::lock_guard guard(m_lock);
+    std::lock_guard guard(m_error_lock);
     if (m_sink == sink::capture) m_failures.push_back(escape_printed_text(text));
 }
 
@@ -78,7 +78,7 @@ void event_output::print(std::string_view plain_lines, const json_object& object
 
 void event_output::to_standard_error(std::string_view kind, std::string_view text) {
     const std::string line = standard_error_line(json(), kind, text);
-    std::lock_guard guard(m_lock);
+    std::lock_guard guard(m_error_lock);
     // Printed by a test host as well, so that a failure nobody asked for is still seen.
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -101,6 +101,6 @@ std::vector<std::string> event_output::take_lines() {
 }
 
 std::vector<std::string> event_output::take_failures() {
-    std::lock_guard guard(m_lock);
+    std::lock_guard guard(m_error_lock);
     return std::exchange(m_failures, {});
 }

@@ -68,8 +68,11 @@ private:
     format m_format = format::plain;
     std::atomic<bool> m_had_failures{false};
     std::atomic<bool> m_had_reports{false};
-    std::mutex m_lock;
+    std::mutex m_lock;  // the event lines
     std::vector<std::string> m_lines;
+    // Standard error's lines apart: a notice (an interrupt's) must not wait while standard
+    // output is blocked by a reader that does not read.
+    std::mutex m_error_lock;
     std::vector<std::string> m_failures;
 };
 

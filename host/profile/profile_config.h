@@ -34,6 +34,8 @@ private:
     // Answers whether it wrote bytes; it does not, when nothing changed, while another host.exe
     // holds the profile or after one has written the file since this one read it.
     bool replace(const std::vector<unsigned char>& bytes, bool changed, std::optional<std::wstring>& kept);
+    // Removes the temporaries that a killed host.exe left, where the lock can be had at once.
+    void tidy();
 
     std::wstring m_path;
     std::wstring m_owner_path;

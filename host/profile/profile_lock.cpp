@@ -11,6 +11,13 @@ namespace {
 // virus scanner or a backup that opens the file cannot pass for another host.
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+constexpr unsigned writer_byte = 0;
+constexpr unsigned repair_byte = 1;
+
+// A repair writes config.bin and perhaps a copy of it, each waiting a while at most for a file
+// that another program holds; this is longer than both.
+constexpr ULONGLONG repair_wait_milliseconds = 10000;
+
 owned_handle open_lock_file(const std::wstring& path, DWORD access, DWORD disposition) {
     return owned_handle(
         CreateFileW(path.c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -23,27 +30,93 @@ profile_lock::profile_lock(std::wstring folder)
 
 profile_lock::~profile_lock() {
     // Closing the handle would release the lock too, but Windows does not say how soon.
-    OVERLAPPED at{};  // the lock's first byte: offset 0
-    if (m_file) UnlockFileEx(m_file.get(), 0, 1, 0, &at);
+    if (m_writer) unlock_byte(writer_byte);
+}
+
+bool profile_lock::open() {
+    if (m_file) return true;
+    m_file = open_lock_file(m_path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    if (m_file) return true;
+    m_error = GetLastError();
+    // A lock file that is there but cannot be written (read-only) still takes a lock through a
+    // handle that only reads.
+    m_file = open_lock_file(m_path, GENERIC_READ, OPEN_EXISTING);
+    return static_cast<bool>(m_file);
+}
+
+bool profile_lock::lock_byte(unsigned offset) {
+    OVERLAPPED at{};
+    at.Offset = offset;
+    if (LockFileEx(m_file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+    m_error = GetLastError();
+    return false;
+}
+
+void profile_lock::unlock_byte(unsigned offset) {
+    OVERLAPPED at{};
+    at.Offset = offset;
+    UnlockFileEx(m_file.get(), 0, 1, 0, &at);
+}
+
+profile_lock::outcome profile_lock::refused(outcome why) {
+    if (why == outcome::in_use && m_error != ERROR_LOCK_VIOLATION) why = outcome::unavailable;
+    return m_last = why;
 }
 
 profile_lock::outcome profile_lock::take() {
-    if (m_file) return m_last = outcome::held;
-    owned_handle file = open_lock_file(m_path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-    if (!file) {
-        m_error = GetLastError();
-        // A lock file that is there but cannot be written (read-only) still takes a lock
-        // through a handle that only reads.
-        file = open_lock_file(m_path, GENERIC_READ, OPEN_EXISTING);
-        if (!file) return m_last = outcome::unavailable;
+    if (m_writer) return m_last = outcome::held;
+    if (!open()) return m_last = outcome::unavailable;
+    const ULONGLONG give_up = GetTickCount64() + repair_wait_milliseconds;
+    for (;;) {
+        if (lock_byte(writer_byte)) break;
+        if (m_error != ERROR_LOCK_VIOLATION) return refused(outcome::unavailable);
+        if (lock_byte(repair_byte)) {
+            // No repair under way, and none can start now: whoever holds the writer's byte still
+            // is a writer. A repair may have ended since the first try, though.
+            const bool taken = lock_byte(writer_byte);
+            unlock_byte(repair_byte);
+            if (!taken) return refused(outcome::in_use);
+            break;
+        }
+        if (m_error != ERROR_LOCK_VIOLATION) return refused(outcome::unavailable);
+        if (GetTickCount64() >= give_up) return refused(outcome::in_use);
+        Sleep(10);
     }
-    OVERLAPPED at{};
-    if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        m_error = GetLastError();
-        return m_last = m_error == ERROR_LOCK_VIOLATION ? outcome::in_use : outcome::unavailable;
-    }
-    m_file = std::move(file);
+    m_writer = true;
     return m_last = outcome::held;
+}
+
+profile_lock::repair::repair(profile_lock& lock) : m_lock(lock) {
+    if (lock.m_writer) {
+        m_result = lock.m_last = outcome::held;
+        return;
+    }
+    if (!lock.open()) {
+        m_result = lock.m_last = outcome::unavailable;
+        return;
+    }
+    const ULONGLONG give_up = GetTickCount64() + repair_wait_milliseconds;
+    // The repair's byte is held by another repair, or for a moment by a writer that looks.
+    while (!lock.lock_byte(repair_byte)) {
+        if (lock.m_error != ERROR_LOCK_VIOLATION || GetTickCount64() >= give_up) {
+            m_result = lock.refused(outcome::in_use);
+            return;
+        }
+        Sleep(10);
+    }
+    if (!lock.lock_byte(writer_byte)) {
+        lock.unlock_byte(repair_byte);
+        m_result = lock.refused(outcome::in_use);
+        return;
+    }
+    m_locked = true;
+    m_result = lock.m_last = outcome::held;
+}
+
+profile_lock::repair::~repair() {
+    if (!m_locked) return;
+    m_lock.unlock_byte(writer_byte);
+    m_lock.unlock_byte(repair_byte);
 }
 
 std::string profile_lock::problem() const {

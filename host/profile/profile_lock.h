@@ -3,6 +3,13 @@
 // the file config.lock in it. The lock is a byte-range lock on an open handle, never the file's
 // presence, so the system lets go of it when the process ends, however it ends: a killed host
 // leaves nothing stale behind.
+//
+// Two bytes of the file are locked. The first is the writer's: a prefs holds it from its start
+// to its end, and a command that only reads holds it while it puts a file right (a missing,
+// older or damaged config.bin, a temporary that a killed host left). Such a repair takes the
+// second byte before the first and lets go of it after, so that a writer who finds the first
+// byte held can tell a repair, which ends within moments and is waited for, from another
+// writer, which is refused at once.
 #include <string>
 
 #include "owned_handle.h"
@@ -17,20 +24,43 @@ public:
 
     explicit profile_lock(std::wstring folder);
 
-    // Locks the profile unless this process holds it already; never waits.
+    // The writer's lock, held until this object ends. Waits while another host.exe repairs a file
+    // of the profile (a few seconds at most), never for another writer.
     outcome take();
-    bool held() const { return static_cast<bool>(m_file); }
-    // The last take()'s answer in words, when it was not held.
+    bool held() const { return m_writer; }
+    // The last answer in words, when it was not held.
     std::string problem() const;
+
+    // The lock for one repair, held while this object lives; answers held at once where this
+    // process holds the writer's lock. Waits a few seconds at most for another repair.
+    class repair {
+    public:
+        explicit repair(profile_lock& lock);
+        ~repair();
+        repair(const repair&) = delete;
+        repair& operator=(const repair&) = delete;
+        outcome result() const { return m_result; }
+
+    private:
+        profile_lock& m_lock;
+        outcome m_result = outcome::unavailable;
+        bool m_locked = false;  // both bytes, by this object
+    };
 
     ~profile_lock();
     profile_lock(const profile_lock&) = delete;
     profile_lock& operator=(const profile_lock&) = delete;
 
 private:
+    bool open();
+    bool lock_byte(unsigned offset);
+    void unlock_byte(unsigned offset);
+    outcome refused(outcome why);
+
     std::wstring m_folder;
     std::wstring m_path;
     owned_handle m_file;
+    bool m_writer = false;
     outcome m_last = outcome::unavailable;
     unsigned long m_error = 0;  // why the lock file could not be opened or locked
 };

@@ -56,20 +56,22 @@ struct progress_dialog::job_run {
         if (aborting.exchange(true)) return;
         {
             std::lock_guard guard(lock);
-            abort_pressed_after = positions.size();
+            abort_pressed_after = moves;
         }
         if (dialog) PostMessageW(dialog, message_aborting, 0, 0);
     }
 
     void progress_moved(uint32_t position) {
-        size_t moves;
+        size_t moves_now;
         {
             std::lock_guard guard(lock);
+#ifdef VELMARIN_TEST_SEAMS
             positions.push_back(position);
-            moves = positions.size();
+#endif
+            moves_now = ++moves;
         }
         bar_position = position;
-        if (shows_abort() && abort_after > 0 && moves == static_cast<size_t>(abort_after)) press_abort();
+        if (shows_abort() && abort_after > 0 && moves_now == static_cast<size_t>(abort_after)) press_abort();
     }
 
     // Texts may change on any thread; the dialog picks them up on the main thread.
@@ -121,8 +123,11 @@ struct progress_dialog::job_run {
     std::mutex lock;  // guards what follows
     std::string title;
     std::string item;
-    std::vector<uint32_t> positions;
+    size_t moves = 0;  // how many times the job set its progress
     std::optional<size_t> abort_pressed_after;
+#ifdef VELMARIN_TEST_SEAMS
+    std::vector<uint32_t> positions;  // each position set, for the tests
+#endif
 };
 
 namespace {
@@ -303,7 +308,9 @@ void progress_dialog::complete(const std::shared_ptr<job_run>& run) {
     {
         std::lock_guard guard(m_lock);
         std::lock_guard run_guard(run->lock);
+#ifdef VELMARIN_TEST_SEAMS
         m_last_positions = run->positions;
+#endif
         m_last_abort_pressed_after = run->abort_pressed_after;
         std::erase(m_running, run);
     }
@@ -334,7 +341,9 @@ std::optional<size_t> progress_dialog::last_abort_pressed_after() {
     return m_last_abort_pressed_after;
 }
 
+#ifdef VELMARIN_TEST_SEAMS
 std::vector<uint32_t> progress_dialog::last_progress_positions() {
     std::lock_guard guard(m_lock);
     return m_last_positions;
 }
+#endif

@@ -29,11 +29,16 @@ public:
     // afterwards; from any thread. Answers, for a job under way, how many times it had set its
     // progress when its Abort was pressed.
     std::optional<size_t> abort_every_job();
-    // Every position that the last finished job set, in order.
-    std::vector<uint32_t> last_progress_positions();
     // How many times the last finished job had set its progress when its Abort was pressed.
     std::optional<size_t> last_abort_pressed_after();
+    // How many jobs were started: run tells an interrupt that came after its job ended from
+    // one that came before the job began.
     size_t jobs_started() const { return m_jobs_started; }
+#ifdef VELMARIN_TEST_SEAMS
+    // In the tests' build of the host only: every position that the last finished job set, in
+    // order.
+    std::vector<uint32_t> last_progress_positions();
+#endif
 
     // Control identifiers inside the dialog, for whoever drives it with window messages.
     enum control_id { id_abort = IDCANCEL, id_progress = 100, id_progress_secondary = 101, id_item = 102 };
@@ -48,10 +53,12 @@ private:
     main_loop& m_loop;
     event_output& m_failures;
     std::atomic<int> m_abort_after{-1};
-    std::atomic<size_t> m_jobs_started{0};
     std::mutex m_lock;  // guards what follows
     bool m_abort_every_job = false;
     std::vector<std::shared_ptr<job_run>> m_running;  // from start to completion
-    std::vector<uint32_t> m_last_positions;
     std::optional<size_t> m_last_abort_pressed_after;
+    std::atomic<size_t> m_jobs_started{0};
+#ifdef VELMARIN_TEST_SEAMS
+    std::vector<uint32_t> m_last_positions;
+#endif
 };

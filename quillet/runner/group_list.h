@@ -7,6 +7,6 @@
 #include "runner/live_instances.h"
 #include "sdk/metadb_handle.h"
 
-class group_list : public pfc::list_t<metadb_handle_list_t>, public live_instances<group_list> {};
+class group_list : public pfc::list_t<metadb_handle_list_t> COUNTED_FOR_TESTS(group_list) {};
 
 using group_list_ptr = std::shared_ptr<group_list>;

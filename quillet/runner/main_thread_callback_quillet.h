@@ -4,7 +4,7 @@
 #include "runner/live_instances.h"
 #include "sdk/main_thread_callback.h"
 
-class main_thread_callback_quillet : public main_thread_callback, public live_instances<main_thread_callback_quillet> {
+class main_thread_callback_quillet : public main_thread_callback COUNTED_FOR_TESTS(main_thread_callback_quillet) {
 public:
     // Holds its own share of the run's groups: the job may be gone before the host runs this.
     explicit main_thread_callback_quillet(group_list_ptr groups);

@@ -13,8 +13,8 @@
 #include "runner/unique_handle.h"
 #include "sdk/threaded_process.h"
 
-class threaded_process_callback_quillet : public threaded_process_callback,
-                                          public live_instances<threaded_process_callback_quillet> {
+class threaded_process_callback_quillet : public threaded_process_callback COUNTED_FOR_TESTS(
+                                              threaded_process_callback_quillet) {
 public:
     // The job keeps its own copy of the record: the user may edit, move or remove the service
     // in the list while the run goes on.

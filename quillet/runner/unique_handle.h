@@ -2,8 +2,10 @@
 // Owns one Windows kernel handle (process, thread) and closes it exactly once.
 #include <windows.h>
 
-#include <atomic>
 #include <utility>
+#ifdef VELMARIN_TEST_SEAMS
+#include <atomic>
+#endif
 
 class unique_handle {
 public:
@@ -24,20 +26,26 @@ public:
     void reset(HANDLE handle = nullptr) noexcept {
         if (m_handle) {
             CloseHandle(m_handle);
-            --s_open;
+            count(-1);
         }
         m_handle = handle;
-        if (m_handle) ++s_open;
+        if (m_handle) count(+1);
     }
     HANDLE get() const noexcept { return m_handle; }
     explicit operator bool() const noexcept { return m_handle != nullptr; }
 
+#ifdef VELMARIN_TEST_SEAMS
     // Handles held by all wrappers, for the tests' leak checks: they run under Wine, whose
-    // GetProcessHandleCount always answers 0. One atomic count beside each process launch costs
-    // nothing that shows.
+    // GetProcessHandleCount always answers 0. Only in the tests' build of the component.
     static int open_count() noexcept { return s_open.load(); }
+#endif
 
 private:
-    HANDLE m_handle = nullptr;
+#ifdef VELMARIN_TEST_SEAMS
+    static void count(int change) noexcept { s_open += change; }
     static inline std::atomic<int> s_open{0};
+#else
+    static void count(int) noexcept {}
+#endif
+    HANDLE m_handle = nullptr;
 };

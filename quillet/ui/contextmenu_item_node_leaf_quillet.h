@@ -8,8 +8,8 @@
 #include "runner/live_instances.h"
 #include "sdk/contextmenu.h"
 
-class contextmenu_item_node_leaf_quillet final : public contextmenu_item_node_leaf,
-                                                 public live_instances<contextmenu_item_node_leaf_quillet> {
+class contextmenu_item_node_leaf_quillet final : public contextmenu_item_node_leaf COUNTED_FOR_TESTS(
+                                                     contextmenu_item_node_leaf_quillet) {
 public:
     explicit contextmenu_item_node_leaf_quillet(uint32_t service_index) : m_service_index(service_index) {}
 

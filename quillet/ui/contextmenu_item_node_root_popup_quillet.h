@@ -9,8 +9,8 @@
 #include "sdk/contextmenu.h"
 #include "ui/contextmenu_item_node_leaf_quillet.h"
 
-class contextmenu_item_node_root_popup_quillet final : public contextmenu_item_node_root_popup,
-                                                       public live_instances<contextmenu_item_node_root_popup_quillet> {
+class contextmenu_item_node_root_popup_quillet final : public contextmenu_item_node_root_popup COUNTED_FOR_TESTS(
+                                                           contextmenu_item_node_root_popup_quillet) {
 public:
     explicit contextmenu_item_node_root_popup_quillet(uint32_t item_index) : m_item_index(item_index) {}
 

@@ -22,8 +22,14 @@ int selected_index = -1;
 
 service_list& services() { return cfg_service_properties_list; }
 
-bool is_selected() { return selected_index >= 0; }
-service_properties& selected_record() { return services().get_item_ref(static_cast<size_t>(selected_index)); }
+// A record only while the index is inside the list: the index follows the list view's
+// notifications, whose order the page does not control, so every use checks it again.
+service_properties* record_at(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= services().get_count()) return nullptr;
+    return &services().get_item_ref(static_cast<size_t>(index));
+}
+service_properties* selected_record() { return record_at(selected_index); }
+bool is_selected() { return selected_record() != nullptr; }
 
 HWND list_control(HWND page) { return GetDlgItem(page, IDC_SERVICE_LIST); }
 int row_count(HWND page) { return static_cast<int>(SendMessageW(list_control(page), LVM_GETITEMCOUNT, 0, 0)); }
@@ -103,8 +109,7 @@ void show_defaults(HWND page) {
     enable(page, IDC_RELOAD_INFO, false);
 }
 
-void show_selected(HWND page) {
-    service_properties& record = selected_record();
+void show_selected(HWND page, service_properties& record) {
     load_fields(page, record);
     if (record.wait_process != 0) {
         enable(page, IDC_RELOAD_INFO, true);
@@ -114,11 +119,10 @@ void show_selected(HWND page) {
     enable(page, IDC_REMOVE, true);
 }
 
-void on_selection_changed(HWND page) {
-    selected_index =
-        static_cast<int>(SendMessageW(list_control(page), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (is_selected()) {
-        show_selected(page);
+// The fields and buttons for selected_index as it stands.
+void show_selection(HWND page) {
+    if (service_properties* record = selected_record()) {
+        show_selected(page, *record);
     } else {
         show_defaults(page);
     }
@@ -128,15 +132,22 @@ void on_selection_changed(HWND page) {
     enable(page, IDC_MOVE_DOWN, movable && selected_index != count - 1);
 }
 
+void on_selection_changed(HWND page) {
+    selected_index =
+        static_cast<int>(SendMessageW(list_control(page), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    show_selection(page);
+}
+
 void on_thread_step(HWND page, int delta) {
-    if (!is_selected()) return;
+    service_properties* record = selected_record();
+    if (record == nullptr) return;
     int position = LOWORD(SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_GETPOS, 0, 0));
     if (delta > 0) {
         if (position < max_thread_count) ++position;
     } else {
         if (position > 0) --position;
     }
-    selected_record().thread_count = static_cast<uint32_t>(position);
+    record->thread_count = static_cast<uint32_t>(position);
 }
 
 void on_init(HWND page) {
@@ -177,9 +188,15 @@ void on_new(HWND page) {
 void on_remove(HWND page) {
     if (!is_selected()) return;
     const int index = selected_index;
-    // The list reports the deleted row's lost selection, so the fields show the defaults
-    // before the record goes.
     SendMessageW(list_control(page), LVM_DELETEITEM, index, 0);
+    // Wine's list view reports the deleted row's lost selection; nothing promises that every
+    // version of the common controls does, and an index left behind would outlive its record. So
+    // the page lets go of the selection itself before the record goes; where the report came, it
+    // has done so already.
+    if (selected_index != -1) {
+        selected_index = -1;
+        show_selection(page);
+    }
     services().remove_by_idx(static_cast<size_t>(index));
     const int count = static_cast<int>(services().get_count());
     if (count > 0) {
@@ -200,7 +217,7 @@ void move_selected(HWND page, int target) {
 }
 
 void on_move_up(HWND page) {
-    if (selected_index > 0) move_selected(page, selected_index - 1);
+    if (is_selected() && selected_index > 0) move_selected(page, selected_index - 1);
 }
 
 void on_move_down(HWND page) {
@@ -220,11 +237,11 @@ void on_browse(HWND page) {
     quoted += file;
     quoted += "\"";
     uSetDlgItemText(page, IDC_PATH, quoted);
-    services().get_item_ref(static_cast<size_t>(index)).path = quoted;
+    // The file dialog ran a message loop of its own: the record is looked up afresh.
+    if (service_properties* record = record_at(index)) record->path = quoted;
 }
 
-void on_wait_process_clicked(HWND page) {
-    service_properties& record = selected_record();
+void on_wait_process_clicked(HWND page, service_properties& record) {
     record.wait_process = check_state(page, IDC_WAIT_PROCESS);
     if (record.wait_process != 0) {
         enable(page, IDC_RELOAD_INFO, true);
@@ -251,38 +268,40 @@ void on_button_clicked(HWND page, int id) {
             on_browse(page);
             return;
     }
-    if (!is_selected()) return;
+    service_properties* record = selected_record();
+    if (record == nullptr) return;
     switch (id) {
         case IDC_MINIMIZE_WINDOW:
-            selected_record().minimize_window = check_state(page, id);
+            record->minimize_window = check_state(page, id);
             return;
         case IDC_WAIT_PROCESS:
-            on_wait_process_clicked(page);
+            on_wait_process_clicked(page, *record);
             return;
         case IDC_RELOAD_INFO:
-            selected_record().reload_info = check_state(page, id);
+            record->reload_info = check_state(page, id);
             return;
     }
 }
 
 void on_edit_changed(HWND page, int id) {
-    if (!is_selected()) return;
+    service_properties* record = selected_record();
+    if (record == nullptr) return;
     switch (id) {
         case IDC_LABEL: {
             pfc::string8 label = edit_text(page, id);
             std::wstring row = pfc::utf16_from_utf8(label.view());
-            selected_record().label = std::move(label);
+            record->label = std::move(label);
             set_row_text(page, selected_index, std::move(row));
             return;
         }
         case IDC_PATH:
-            selected_record().path = edit_text(page, id);
+            record->path = edit_text(page, id);
             return;
         case IDC_GROUPING_PATTERN:
-            selected_record().grouping_pattern = edit_text(page, id);
+            record->grouping_pattern = edit_text(page, id);
             return;
         case IDC_FILTER:
-            selected_record().filter = edit_text(page, id);
+            record->filter = edit_text(page, id);
             return;
     }
 }

@@ -1,20 +1,29 @@
-#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "pfc/open_table.h"
 #include "sdk/metadb_handle.h"
+
+namespace {
+
+// A handle's hash is its address: the table's placement spreads it over every slot.
+struct hash_of_handle {
+    uint32_t operator()(const metadb_handle* handle) const {
+        const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+        return static_cast<uint32_t>(address ^ (address >> 32));
+    }
+};
+
+}  // namespace
 
 // The handles seen so far in one flat table, found by their addresses: a node of a hash set per
 // handle costs a large selection (a million tracks) more in allocations than the look-ups.
 void metadb_handle_list_t::remove_duplicates() {
     auto& items = vector();
     if (items.size() < 2) return;
-    std::vector<const metadb_handle*> slots(std::bit_ceil(items.size() * 2), nullptr);
-    const size_t mask = slots.size() - 1;
-    // The top bits of a multiplicative hash depend on every bit of the address; the low bits
-    // only on the low bits, and handles that lie 64 KB apart would share a slot.
-    const int shift = 64 - std::countr_zero(slots.size());
+    pfc::open_table<const metadb_handle*, hash_of_handle> seen_handles;
+    seen_handles.reserve(items.size());
     bool empty_seen = false;  // no slot can hold an empty handle
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -23,10 +32,11 @@ void metadb_handle_list_t::remove_duplicates() {
         if (!handle) {
             seen = std::exchange(empty_seen, true);
         } else {
-            size_t at =
-                static_cast<size_t>((uint64_t{reinterpret_cast<uintptr_t>(handle)} * 0x9E3779B97F4A7C15u) >> shift);
-            for (; slots[at] && !(seen = slots[at] == handle);) at = (at + 1) & mask;
-            if (!seen) slots[at] = handle;
+            seen = !seen_handles
+                        .find_or_add(
+                            hash_of_handle()(handle), [&](const metadb_handle* stored) { return stored == handle; },
+                            [&] { return handle; })
+                        .second;
         }
         if (seen) continue;
         if (kept != i) items[kept] = std::move(items[i]);

@@ -1,13 +1,13 @@
 #include "split_key_order.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <string>
 
 #include "pfc/same_bytes.h"
+#include "pfc/small_hash.h"
 
 namespace {
 
@@ -42,24 +42,9 @@ std::string_view text_of(const char* head) {
     return {head + 1, length};
 }
 
-size_t hash_of(std::string_view text) {
-    uint64_t hash = text.size();
-    size_t at = 0;
-    for (uint64_t chunk; at + 8 <= text.size(); at += 8) {
-        std::memcpy(&chunk, text.data() + at, 8);
-        hash = (hash ^ chunk) * 0x9E3779B97F4A7C15ull;
-    }
-    for (; at < text.size(); ++at) hash = (hash ^ static_cast<unsigned char>(text[at])) * 0x100000001B3ull;
-    // Every bit of the hash from every bit of the text: heads differ in a few bytes, and the
-    // table takes the low bits.
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    return static_cast<size_t>(hash ^ (hash >> 33));
-}
-
 }  // namespace
+
+uint32_t hash_of_head::operator()(const char* head) const { return pfc::small_hash(text_of(head)); }
 
 split_key split_key_blocks::add(std::string_view key, natural_order_model& characters) {
     const size_t cut = head_length(key);
@@ -73,28 +58,19 @@ split_key split_key_blocks::add(std::string_view key, natural_order_model& chara
 // Most keys have the head of the key before; the others are looked up among this thread's
 // heads, so that the tracks of an album share one head in any order (a shuffled selection).
 char* split_key_blocks::find_or_add_head(std::string_view head, natural_order_model& characters) {
-    if ((m_heads.size() + 1) * 2 > m_table.size()) {
-        std::vector<char*> larger(std::max<size_t>(64, m_table.size() * 2), nullptr);
-        for (char* stored : m_heads) {
-            size_t at = hash_of(text_of(stored)) & (larger.size() - 1);
-            while (larger[at]) at = (at + 1) & (larger.size() - 1);
-            larger[at] = stored;
-        }
-        m_table.swap(larger);
-    }
-    const size_t mask = m_table.size() - 1;
-    size_t at = hash_of(head) & mask;
-    for (; m_table[at]; at = (at + 1) & mask)
-        if (pfc::same_bytes(text_of(m_table[at]), head)) return m_table[at];
-    // Room first, so that no head is left stored but not listed.
-    if (m_heads.size() == m_heads.capacity()) m_heads.reserve(std::max<size_t>(64, 2 * m_heads.capacity()));
-    char* const stored = store(head_room, " ", head);
-    const auto length = static_cast<uint32_t>(head.size());
-    std::memcpy(stored - head_room, &length, sizeof length);
-    m_table[at] = stored;
-    m_heads.push_back(stored);
-    characters.add_characters(std::string_view(stored, head.size() + 1));
-    return stored;
+    const auto [found, added] = m_table.find_or_add(
+        pfc::small_hash(head), [&](const char* stored) { return pfc::same_bytes(text_of(stored), head); },
+        [&] {
+            // Room first, so that no head is left stored but not listed.
+            if (m_heads.size() == m_heads.capacity()) m_heads.reserve(std::max<size_t>(64, 2 * m_heads.capacity()));
+            char* const stored = store(head_room, " ", head);
+            const auto length = static_cast<uint32_t>(head.size());
+            std::memcpy(stored - head_room, &length, sizeof length);
+            m_heads.push_back(stored);
+            characters.add_characters(std::string_view(stored, head.size() + 1));
+            return stored;
+        });
+    return found;
 }
 
 // A zero-terminated copy of first and second, after room_before bytes.
@@ -108,8 +84,9 @@ char* split_key_blocks::store(size_t room_before, std::string_view first, std::s
         m_free = size;
     }
     char* const text = m_next + room_before;
-    std::memcpy(text, first.data(), first.size());
-    std::memcpy(text + first.size(), second.data(), second.size());
+    // std::copy, not memcpy: an empty view may hold no pointer, which memcpy must not be given.
+    std::copy(first.begin(), first.end(), text);
+    std::copy(second.begin(), second.end(), text + first.size());
     text[first.size() + second.size()] = '\0';
     m_next += needed;
     m_free -= needed;
@@ -186,16 +163,17 @@ struct distinct_heads {
     std::vector<std::pair<char*, const char*>> copies;  // a copy, and the head it is a copy of
 
     explicit distinct_heads(const std::vector<char*>& all) {
-        std::vector<char*> table(std::bit_ceil(std::max<size_t>(2 * all.size(), 2)), nullptr);
-        const size_t mask = table.size() - 1;
+        pfc::open_table<char*, hash_of_head> table;
+        table.reserve(all.size());
         for (char* head : all) {
-            size_t at = hash_of(text_of(head)) & mask;
-            while (table[at] && !pfc::same_bytes(text_of(table[at]), text_of(head))) at = (at + 1) & mask;
-            if (table[at]) {
-                copies.emplace_back(head, table[at]);
-            } else {
-                table[at] = head;
+            const std::string_view text = text_of(head);
+            const auto [original, added] = table.find_or_add(
+                pfc::small_hash(text), [&](const char* stored) { return pfc::same_bytes(text_of(stored), text); },
+                [&] { return head; });
+            if (added) {
                 heads.push_back(head);
+            } else {
+                copies.emplace_back(head, original);
             }
         }
     }

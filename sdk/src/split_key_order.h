@@ -1,11 +1,13 @@
 #pragma once
 // Sort keys kept in two parts, and their order by a natural_order_model.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "natural_order_model.h"
+#include "pfc/open_table.h"
 #include "threads/for_each_block.h"
 
 // Below this many keys, starting threads costs more than it saves.
@@ -19,6 +21,12 @@ constexpr size_t parallel_sort_threshold = 1000;
 struct split_key {
     const char* head;  // zero-terminated, with room for its class before it
     const char* tail;  // zero-terminated
+};
+
+// The hash of a stored head's text. A head's table holds only the head: a million keys share few
+// heads, and the hash is taken again from the text when the table grows.
+struct hash_of_head {
+    uint32_t operator()(const char* head) const;
 };
 
 // Where one thread writes its keys: blocks that are never moved or grown, so a key's place is
@@ -41,7 +49,7 @@ private:
     char* m_next = nullptr;
     size_t m_free = 0;
     std::vector<char*> m_heads;
-    std::vector<char*> m_table;  // the heads by the hash of their text, half of it empty
+    pfc::open_table<char*, hash_of_head> m_table;  // the heads by the hash of their text
     char* m_last_head = nullptr;
 };
 

@@ -14,6 +14,8 @@ LIBRARY = "location\tartist\talbum\nfile://C:\\Music\\A\\01.flac\tArtist\tFirst\
 
 # Windows ends a command line at 32,767 characters with its terminating zero.
 LONGEST_COMMAND_LINE = 32766
+# What a user can type into an edit field under Wine (EM_GETLIMITTEXT of a new edit control).
+FIELD_HOLDS = 30000
 
 
 class Profile(UserFolder):
@@ -92,8 +94,8 @@ class PlainMessages(unittest.TestCase):
     def test_command_help_prints_that_commands_usage_and_description(self):
         p = Profile("help")
         for command, usage, words in [
-                ("menu", "menu [--select QUERY] [--tracks I,J,...]", "The track context menu"),
-                ("run", "run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]", "Runs a menu command"),
+                ("menu", "menu [--select QUERY] [--tracks ROWS]", "The track context menu"),
+                ("run", "run SEL [--select QUERY] [--tracks ROWS] [--abort-after K]", "Runs a menu command"),
                 ("info", "info", "The component's name, version"),
                 ("prefs", "prefs ACTION...", "Opens the component's preferences page")]:
             for help_word in ("--help", "-h"):
@@ -147,7 +149,8 @@ class PlainMessages(unittest.TestCase):
 
     def test_label_path_pattern_and_filter_take_their_text_from_a_file(self):
         p = Profile("from-file")
-        long_label = "Long label " * 4000
+        # As long as a field holds, in UTF-16 units: the euro sign is three bytes and one unit.
+        long_label = ("Long label \u20ac " * 3000)[:FIELD_HOLDS]
         files = {
             "label": p.file("label.txt", long_label.encode("utf-8") + b"\r\n"),
             "path": p.file("path.txt", '\ufeffprobe.exe "%album%"\n'.encode("utf-8")),
@@ -165,19 +168,45 @@ class PlainMessages(unittest.TestCase):
 
     def test_a_text_file_that_cannot_be_read_is_a_usage_error_that_names_it(self):
         p = Profile("bad-file")
+        p.host("prefs", "new", "label", "Mine")
+        with open(os.path.join(p.profile, "config.bin"), "rb") as f:
+            stored = f.read()
         missing = windows_path(os.path.join(p.dir, "missing.txt"))
         latin1 = p.file("latin1.txt", "caf\u00e9".encode("latin-1"))
+        nul = p.file("zero.txt", b"abc\0def")  # not nul.txt: that names the null device
+        # One character more than a field holds once the byte order mark and the line end are left out.
+        over = p.file("over.txt", "\ufeff".encode("utf-8") + b"a" * (FIELD_HOLDS + 1) + b"\r\n")
         huge = p.file("huge.txt", b"")
         with open(os.path.join(p.dir, "huge.txt"), "wb") as f:
-            f.truncate(64 * 1024 * 1024 + 1)  # sparse: nothing is written
+            f.truncate(50 * 1024 * 1024)  # sparse: nothing is written
+        holds = f"the file is larger than what a field of the page holds ({FIELD_HOLDS} characters)"
         for args, message in [
                 (["label", "@" + missing], f"prefs: label @{missing}: file not found"),
                 (["filter", "@" + windows_path(p.dir)], f"prefs: filter @{windows_path(p.dir)} is a folder"),
                 (["pattern", "@" + latin1], f"prefs: pattern @{latin1}: the file is not UTF-8 text"),
-                (["path", "@" + huge], f"prefs: path @{huge}: the file is larger than 64 MiB")]:
+                (["path", "@" + nul], f"prefs: path @{nul}: the file is not UTF-8 text: it holds a NUL byte"),
+                (["label", "@" + over], f"prefs: label @{over}: {holds}"),
+                (["path", "@" + huge], f"prefs: path @{huge}: {holds}")]:
             with self.subTest(args=args):
-                self.assertEqual(p.host("prefs", "new", *args, expect=2), ([], ["host: " + message]))
-        self.assertEqual(p.labels(), [])
+                self.assertEqual(p.host("prefs", "select", "0", "label", "Changed", *args, expect=2),
+                                 ([], ["host: " + message]))
+        with open(os.path.join(p.profile, "config.bin"), "rb") as f:
+            self.assertEqual(f.read(), stored)
+
+    def test_a_library_larger_than_host_exe_reads_is_refused_with_the_limit(self):
+        p = Profile("huge-library")
+        p.host("prefs", "new", "label", "Mine")
+        with open(os.path.join(p.profile, "config.bin"), "rb") as f:
+            stored = f.read()
+        with open(p.library, "r+b") as f:
+            f.truncate((1 << 30) + 1)  # sparse beyond the header: nothing is written
+        for command in (["info"], ["prefs", "select", "0", "label", "Changed"]):
+            with self.subTest(command=command):
+                self.assertEqual(p.host(*command, expect=2), ([], [
+                    f"host: {windows_path(p.library)}: the file is larger than the largest library that host.exe "
+                    f"reads (1 GiB)"]))
+        with open(os.path.join(p.profile, "config.bin"), "rb") as f:
+            self.assertEqual(f.read(), stored)
 
 
 if __name__ == "__main__":

@@ -104,8 +104,8 @@ TEST_F(host_command_line_test, help_describes_every_command_and_the_output) {
     EXPECT_EQ(run.out[0], "Usage: host.exe [--profile DIR] [--library FILE] [--component DLL] [--json] COMMAND ...");
     std::string text;
     for (const auto& line : run.out) text += line + "\n";
-    for (const char* part : {"  info\n", "  menu [--select QUERY] [--tracks I,J,...]\n",
-                             "  run SEL [--select QUERY] [--tracks I,J,...] [--abort-after K]\n", "popup: TITLE: TEXT",
+    for (const char* part : {"  info\n", "  menu [--select QUERY] [--tracks ROWS]\n",
+                             "  run SEL [--select QUERY] [--tracks ROWS] [--abort-after K]\n", "popup: TITLE: TEXT",
                              "reload: N: LOCATION | LOCATION"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }

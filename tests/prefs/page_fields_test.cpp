@@ -1,5 +1,6 @@
 // Editing the selected service's fields: text edits, check boxes, the thread count and the
 // file dialog behind "...".
+#include "edit_typing_limit.h"
 #include "open_file_name_call.h"
 #include "page_fixture.h"
 #include "shared_test_hooks.h"
@@ -39,6 +40,15 @@ TEST_F(fields, each_edit_stores_its_text_exactly_as_typed) {
         EXPECT_EQ(describe(record(2)), describe(expected));
         EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C"}));
         close();
+    }
+}
+
+// host.exe refuses an @FILE text longer than this before the page opens.
+TEST_F(fields, each_text_field_takes_what_a_new_edit_control_lets_its_user_type) {
+    open(lettered_services(1));
+    for (const int id : {IDC_LABEL, IDC_PATH, IDC_GROUPING_PATTERN, IDC_FILTER}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(size_t(SendMessageW(control(id), EM_GETLIMITTEXT, 0, 0)), edit_typing_limit());
     }
 }
 

@@ -108,6 +108,42 @@ TEST_F(list_editing, the_removed_record_leaves_the_others_untouched) {
     EXPECT_EQ(describe_all(), (std::vector<std::string>{stored[1], stored[2]}));
 }
 
+// A list view need not report the deleted row's lost selection (Wine's does): whatever is left
+// marked in the list, the page edits no record until it hears of a selection again, and no
+// index it keeps reaches past the end of the list.
+TEST_F(list_editing, a_remove_whose_selection_changes_go_unheard_leaves_every_record_as_it_is) {
+    struct removal {
+        size_t services;
+        int row;
+    };
+    for (const removal& c : {removal{3, 2}, removal{3, 0}, removal{3, 1}, removal{1, 0}}) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " of " + std::to_string(c.services));
+        open(lettered_services(c.services));
+        select(c.row);
+        std::vector<std::string> left = describe_all();
+        left.erase(left.begin() + c.row);
+        std::vector<std::string> left_labels = labels();
+        left_labels.erase(left_labels.begin() + c.row);
+
+        with_selection_changes_unheard([&] { ASSERT_TRUE(click(IDC_REMOVE)); });
+        ASSERT_EQ(describe_all(), left);
+        EXPECT_EQ(shown_fields(), "New Service |  | 1 | %album artist%|%date%|%album% | ") << "the defaults";
+
+        EXPECT_FALSE(work_every_control_but_new()) << "no file dialog opens";
+
+        EXPECT_EQ(describe_all(), left);
+        EXPECT_EQ(rows(), left_labels);
+
+        // Heard again, the page works on as before.
+        ASSERT_TRUE(click(IDC_NEW));
+        left_labels.push_back("New Service");
+        EXPECT_EQ(rows(), left_labels);
+        EXPECT_EQ(labels(), left_labels);
+        EXPECT_EQ(selected_row(), static_cast<int>(c.services) - 1);
+        close();
+    }
+}
+
 TEST_F(list_editing, moves_stop_at_both_ends_even_when_the_click_gets_through) {
     struct end {
         int row;

@@ -119,6 +119,27 @@ TEST_F(selection, losing_the_selection_shows_the_defaults_and_stores_nothing) {
     EXPECT_EQ(describe_all(), stored);
 }
 
+// The page takes its index from the list view; a row there with no record behind it (the two out
+// of step) shows the defaults and lets nothing the user does reach a record.
+TEST_F(selection, a_selected_row_without_a_record_behind_it_reaches_no_record) {
+    open(lettered_services(2));
+    const std::vector<std::string> stored = describe_all();
+    wchar_t stray[] = L"stray";
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = 2;
+    item.pszText = stray;
+    ASSERT_EQ(SendMessageW(control(IDC_SERVICE_LIST), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 2);
+
+    select(2);
+    EXPECT_EQ(shown_fields(), "New Service |  | 1 | %album artist%|%date%|%album% | ");
+    EXPECT_EQ(enabled_buttons(), "---");
+    EXPECT_FALSE(work_every_control_but_new()) << "no file dialog opens";
+
+    EXPECT_EQ(describe_all(), stored);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "stray"}));
+}
+
 // Only a change of the selected state counts: moving the focus mark alone loads nothing.
 TEST_F(selection, a_focus_change_alone_leaves_the_fields_as_they_are) {
     open(lettered_services(3));

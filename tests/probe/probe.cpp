@@ -1,6 +1,6 @@
 // probe.exe: a program for services under test. It appends what it was given to a log and can
-// sleep, wait for a file, exit with a chosen code or crash.
-//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--exit CODE] [--crash]
+// sleep, wait for a file, read its standard input, exit with a chosen code or crash.
+//   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--read-input] [--exit CODE] [--crash]
 //             [--launch-state HANDLE] [anything else...]
 // --crash writes through a null pointer after the start line; the process ends with the
 // access violation's code instead of calling a debugger.
@@ -11,6 +11,7 @@
 // where <console> is "window W, code page C, output 0|1": the console window, its output code
 // page and whether standard output can be written, as a process sharing its parent's sees them.
 //   start  <pid> <ms> <current directory> <whole command line>
+//   input  <pid> <bytes read from standard input until its end>    (with --read-input)
 //   end    <pid> <ms> <exit code>
 // clang-format off
 #include <windows.h>
@@ -83,6 +84,7 @@ int wmain() {
     DWORD sleep_ms = 0;
     int exit_code = 0;
     bool crash = false;
+    bool read_input = false;
     std::optional<HANDLE> inheritable;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
@@ -99,6 +101,8 @@ int wmain() {
             inheritable = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(_wtoi(argv[++i])));
         } else if (arg == L"--crash") {
             crash = true;
+        } else if (arg == L"--read-input") {
+            read_input = true;
         }
     }
     LocalFree(argv);
@@ -113,6 +117,13 @@ int wmain() {
         SetUnhandledExceptionFilter(end_without_debugger);
         volatile int* volatile nowhere = nullptr;
         *nowhere = 1;
+    }
+    if (read_input) {
+        unsigned long long total = 0;
+        char buffer[4096];
+        for (DWORD got = 0; ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got;)
+            total += got;
+        append_line(log, "input\t" + pid + "\t" + std::to_string(total) + "\n");
     }
     if (sleep_ms) Sleep(sleep_ms);
     if (!wait_file.empty())

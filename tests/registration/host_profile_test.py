@@ -7,16 +7,14 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
-import tempfile
-import time
 import unittest
 import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
 from host_exe import config_entry as entry, main, stored_list, stored_service, run_host, windows_path  # noqa: E402
+from host_exe import make_read_only, running_host, small_disk, wait_for  # noqa: E402
 
 LIST_GUID = uuid.UUID("3a0c3c1c-23a7-4bd9-87e1-7f2fb4f703ae")
 LIBRARY = (
@@ -69,60 +67,6 @@ class Profile:
     def started(self):
         """The marker of every probe.exe started, sorted (runs of one command may overlap)."""
         return sorted(line.split(" ")[3] for line in host_exe.probe_command_lines(self.log))
-
-
-def host_command(p, *args):
-    return [os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "host.exe"),
-            "--profile", windows_path(p.profile), "--library", windows_path(p.library), *args]
-
-
-@contextlib.contextmanager
-def running_host(p, *args):
-    """host.exe started in the background; killed at the end unless it has ended."""
-    with tempfile.TemporaryFile() as err:
-        process = subprocess.Popen(host_command(p, *args), stdout=subprocess.DEVNULL, stderr=err)
-
-        def said():
-            err.seek(0)
-            return err.read().decode("utf-8")
-
-        process.said = said
-        try:
-            yield process
-        finally:
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-
-
-def wait_for(process, condition, what):
-    """Waits until condition() holds while process runs: a bound on a stuck host, not a measure."""
-    deadline = time.monotonic() + 120
-    while not condition():
-        if process.poll() is not None:
-            raise AssertionError(f"host.exe ended (status {process.returncode}) before {what}")
-        if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(0.1)
-
-
-@contextlib.contextmanager
-def small_disk(folder, size):
-    """A tmpfs of size bytes mounted on folder; the test is skipped, and says why, where mounting is refused."""
-    status = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if status.returncode != 0:
-        raise unittest.SkipTest(f"SKIPPED: cannot mount a tmpfs on {folder} (root may; this run may not): "
-                                f"{status.stdout.decode(errors='replace').strip()}")
-    try:
-        yield folder
-    finally:
-        # Lazily: a wineserver may still hold a file of it open for a moment.
-        subprocess.run(["umount", "-l", folder], check=True)
-
-
-def make_read_only(folder):
-    subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
 
 
 GUID_A = uuid.UUID("a1b2c3d4-e5f6-a7b8-c9d0-e1f2a3b4c5d6")
@@ -369,18 +313,55 @@ class NothingStoredIsLost(unittest.TestCase):
         fresh = Profile("other component's own")
         run_host("info", profile=fresh.profile, component=other)
 
+    def test_temporaries_that_a_killed_host_left_are_removed_but_not_those_of_a_live_writer(self):
+        p = Profile("leftovers")
+        p.host("prefs", "new", "label", "Mine")
+        written = p.config()
+        damaged = self.damaged()
+        # Names as a host that ended while writing leaves them: a part of config.bin, of
+        # config.component and of a kept copy, this one holding the bytes of the damage below.
+        left = {"config.bin.new": written[:7], "config.component.new": b"quil",
+                "config.bin.damaged-20260101-000000.new": damaged}
+
+        def leave():
+            for name, data in left.items():
+                p.write(name, data)
+
+        def temporaries():
+            return sorted(f for f in p.files() if f.endswith(".new"))
+
+        with running_host(p, "prefs", "hold") as holder:
+            wait_for(holder, lambda: "prefs hold: waiting" in holder.said(), "prefs hold to wait")
+            # While a writer holds the profile, what looks left over may be its own.
+            leave()
+            self.assertEqual(run_host("info", profile=p.profile, library=p.library)[1], [])
+            self.assertEqual(temporaries(), sorted(left))
+        for name, config in {"a configuration as the component writes it": written,
+                             "a damaged configuration": damaged}.items():
+            with self.subTest(name):
+                leave()
+                p.write("config.bin", config)
+                run_host("menu", profile=p.profile, library=p.library)
+                self.assertEqual(temporaries(), [])
+                # A left copy is no copy: the damage is kept under a name of its own.
+                self.assertEqual([s[0] for s in host_exe.read_stored_services(p.config())], ["Mine"] if
+                                 config == written else ["Stored"])
+        self.assertEqual(len(self.kept_copies(p)), 1)
+        with open(os.path.join(p.profile, self.kept_copies(p)[0]), "rb") as f:
+            self.assertEqual(f.read(), damaged)
+
 
 class OneWriterAtATime(unittest.TestCase):
     """A command that may change the configuration holds the profile; commands that only read it do not."""
 
     def test_a_second_writer_is_refused_while_the_first_holds_the_profile_and_a_killed_one_leaves_no_lock(self):
         p = Profile("one-writer")
-        # Damaged, so that a reader beside the writer would put it right if it could.
-        p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
-                entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"), wait=1)])))
-        with running_host(p, "prefs", "select", "0", "label", "Held", "hold") as holder:
-            # The page opens, and says that it waits, once the profile is held.
+        with running_host(p, "prefs", "new", "label", "Held", "hold") as holder:
+            # The page opens, and says that it waits, once the profile is held and its change saved.
             wait_for(holder, lambda: "prefs hold: waiting" in holder.said(), "prefs hold to wait")
+            # Damaged behind the writer's back, so that a reader beside it would put it right if it could.
+            p.write("config.bin", entry(uuid.UUID(int=0x5A5A), b"someone else's value") +
+                    entry(LIST_GUID, stored_list([stored_service(GUID_A, "First", p.probe("first"), wait=1)])))
             for second in (["prefs", "new", "label", "Second"], ["prefs", "show"]):
                 _, err = run_host(*second, profile=p.profile, expect=2)
                 self.assertEqual(err, [f"host: the profile {windows_path(p.profile)} is held by another host.exe "

@@ -124,10 +124,11 @@ TEST(automatic_worker_count, counts_the_usable_processors_within_one_to_thirty_t
     } cases[] = {
         {0b1011, 64, 3},
         {1, 8, 1},
-        {0, 8, 1},
+        {0, 8, 8},  // a zero mask counts as none read
+        {0, 64, 32},
         {0xFFFFFFFF, 8, 32},
-        {0x100000003, 8, 2},
-        {0xFFFFFFFF00000000, 8, 1},  // only the lowest 32 bits count
+        {0x100000003, 8, 2},         // only the lowest 32 bits count,
+        {0xFFFFFFFF00000000, 8, 8},  // and with none of them set the mask tells nothing
         {std::nullopt, 6, 6},
         {std::nullopt, 0, 1},
         {std::nullopt, 64, 32},

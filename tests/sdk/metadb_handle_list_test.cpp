@@ -34,7 +34,7 @@ private:
 
 std::string names(const metadb_handle_list_t& list) {
     std::string out;
-    for (const auto& track : list) out += track->get_path();
+    for (const auto& track : list) out += track.is_valid() ? track->get_path() : "-";
     return out;
 }
 
@@ -57,6 +57,7 @@ TEST(metadb_handle_list, remove_duplicates_keeps_first_occurrences_in_order) {
         {{a, b, a, c, b, a}, "abc"},
         {{c, b, a}, "cba"},
         {{b, a, b, other_a, a}, "baa"},
+        {{{}, a, {}, b, {}, a}, "-ab"},  // an empty handle is one more handle, kept the first time
     };
     for (const row& r : rows) {
         metadb_handle_list_t list;

@@ -19,8 +19,13 @@ TEST(usable_processor_count, counts_the_affinity_mask_or_else_every_processor_of
     } cases[] = {
         {0b1011, 64, 3},
         {0xFFFFFFFF, 8, 32},
-        {0, 8, 1},
         {0x100000003, 8, 2},  // a 32-bit process has the lowest 32 bits only
+        // A mask without a processor, as Windows gives a process spanning processor groups,
+        // says as little as none.
+        {0, 8, 8},
+        {0, 96, 96},
+        {0x300000000, 8, 8},
+        {0, 0, 1},
         {std::nullopt, 6, 6},
         {std::nullopt, 64, 64},
         {std::nullopt, 0, 1},

@@ -1,12 +1,16 @@
-"""host.exe started from the Python tests as a user starts it, through its command line, and
-the files those tests read: probe.exe's log and the profile's config.bin."""
+"""host.exe started from the Python tests as a user starts it, through its command line, in the
+foreground or the background; the files those tests read: probe.exe's log and the profile's
+config.bin; and folders on a disk of their own, to be filled or made read-only."""
 import argparse
+import contextlib
 import os
+import random
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BUILD = None  # the build folder under test, set by main()
@@ -24,22 +28,103 @@ def fresh_folder(*names):
     return folder
 
 
-def run_host(*args, profile, library=None, component=None, expect=0):
-    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+def host_command(*args, profile, library=None, component=None):
+    """The command line that starts host.exe under the build's Wine prefix."""
     command = [os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "host.exe"),
                "--profile", windows_path(profile)]
     if library:
         command += ["--library", windows_path(library)]
     if component:
         command += ["--component", windows_path(component)]
+    return command + list(args)
+
+
+def run_host(*args, profile, library=None, component=None, expect=0):
+    """Runs host.exe; answers its standard output and standard error as lists of lines."""
+    command = host_command(*args, profile=profile, library=library, component=component)
     # Files, not pipes: a wineserver that this run starts would hold a pipe open for seconds.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command + list(args), stdout=out, stderr=err, timeout=300).returncode
+        status = subprocess.run(command, stdout=out, stderr=err, timeout=300).returncode
         stdout, stderr = (_lines(f) for f in (out, err))
     if status != expect:
         raise AssertionError(f"host.exe {' '.join(args)} exited {status}, expected {expect}\n"
                              f"stdout:\n{chr(10).join(stdout)}\nstderr:\n{chr(10).join(stderr)}")
     return stdout, stderr
+
+
+@contextlib.contextmanager
+def running_host(user, *args):
+    """host.exe started in the background over user's profile and library; killed at the end
+    unless it has ended. Its said() answers what it has printed on standard error so far, as one
+    text, and printed() its lines on standard output."""
+    # Read through names of their own: a read through the handle that host.exe writes to would
+    # move the position where its next line goes.
+    with tempfile.NamedTemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
+        command = host_command(*args, profile=user.profile, library=user.library)
+        process = subprocess.Popen(command, stdout=out, stderr=err)
+
+        def said():
+            with open(err.name, "rb") as f:
+                return f.read().decode("utf-8")
+
+        def printed():
+            with open(out.name, "rb") as f:
+                return _lines(f)
+
+        process.said, process.printed = said, printed
+        try:
+            yield process
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+
+
+def wait_for(process, condition, what, every=0.1):
+    """Waits until condition() holds while process runs, looking every so many seconds: a bound
+    on a stuck host, not a measure."""
+    deadline = time.monotonic() + 120
+    while not condition():
+        if process.poll() is not None:
+            raise AssertionError(f"host.exe ended (status {process.returncode}) before {what}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up waiting for {what}")
+        time.sleep(every)
+
+
+@contextlib.contextmanager
+def small_disk(folder, size):
+    """A tmpfs of size bytes mounted on folder; the test is skipped, and says why, where mounting is refused."""
+    status = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if status.returncode != 0:
+        raise unittest.SkipTest(f"SKIPPED: cannot mount a tmpfs on {folder} (root may; this run may not): "
+                                f"{status.stdout.decode(errors='replace').strip()}")
+    try:
+        yield folder
+    finally:
+        # Lazily: a wineserver may still hold a file of it open for a moment.
+        subprocess.run(["umount", "-l", folder], check=True)
+
+
+def make_read_only(folder):
+    subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
+
+
+def profile_files(profile):
+    """Every file of a profile folder: its bytes and its time, by name."""
+    files = {}
+    for name in sorted(os.listdir(profile)):
+        path = os.path.join(profile, name)
+        with open(path, "rb") as f:
+            files[name] = (f.read(), os.stat(path).st_mtime_ns)
+    return files
+
+
+def date_back(profile):
+    """Gives every file of the profile a time long ago, which any write would move."""
+    for name in os.listdir(profile):
+        os.utime(os.path.join(profile, name), ns=(946684800 * 10**9,) * 2)
 
 
 class UserFolder:
@@ -136,6 +221,13 @@ def read_stored_services(config):
             at += 4 if version >= 2 else 0
             services.append((label, path, wait, reload))
     return services
+
+
+def seeded_random():
+    """The seed and a generator of the moments that a test picks at random: the suite's order
+    seed when scripts/test.sh gave one, so that TEST_SEED=N replays the moments too."""
+    seed = int(os.environ.get("GTEST_RANDOM_SEED") or random.randrange(1, 100000))
+    return seed, random.Random(seed)
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shared_test_hooks.h"
 #include "test_host.h"
 
 std::string describe(const service_properties& r) {
@@ -67,24 +68,72 @@ void page_test::open(const std::vector<service_properties>& records) {
     m_window.emplace(*found, nullptr, false);
 }
 
+bool page_test::work_every_control_but_new() {
+    for (int edit : {IDC_LABEL, IDC_PATH, IDC_GROUPING_PATTERN, IDC_FILTER}) type(edit, "typed");
+    for (int box : {IDC_MINIMIZE_WINDOW, IDC_WAIT_PROCESS, IDC_RELOAD_INFO, IDC_MINIMIZE_WINDOW}) {
+        if (!click(box)) command(box);
+    }
+    step_threads(true);
+    step_threads(false);
+    bool dialog_opened = false;
+    {
+        const uGetOpenFileName_answer answer("C:\\Tools\\enc.exe");
+        command(IDC_BROWSE);
+        dialog_opened = answer.answered().has_value();
+    }
+    for (int button : {IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_REMOVE}) command(button);
+    return dialog_opened;
+}
+
 namespace {
 
-// The page's own procedure while a text is set unnoticed.
-WNDPROC g_page_procedure = nullptr;
+using message_filter = std::function<bool(UINT message, LPARAM lparam)>;
 
-LRESULT CALLBACK without_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_COMMAND) return 0;
+// The page's own procedure, and which of its messages it does not get, while a filter stands
+// in front of it.
+WNDPROC g_page_procedure = nullptr;
+const message_filter* g_kept_away = nullptr;
+
+LRESULT CALLBACK filtered_page_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if ((*g_kept_away)(message, lparam)) return 0;
     return CallWindowProcW(g_page_procedure, window, message, wparam, lparam);
 }
+
+class page_filter {
+public:
+    page_filter(HWND page, const message_filter& kept_away) : m_page(page) {
+        g_kept_away = &kept_away;
+        g_page_procedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&filtered_page_procedure)));
+    }
+    ~page_filter() {
+        SetWindowLongPtrW(m_page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_page_procedure));
+        g_page_procedure = nullptr;
+        g_kept_away = nullptr;
+    }
+    page_filter(const page_filter&) = delete;
+    page_filter& operator=(const page_filter&) = delete;
+
+private:
+    HWND m_page;
+};
 
 }  // namespace
 
 void page_test::set_text_unnoticed(int id, const std::string& text) {
-    g_page_procedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(page(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&without_commands)));
+    const message_filter commands = [](UINT message, LPARAM) { return message == WM_COMMAND; };
+    const page_filter unnoticed(page(), commands);
     control_driver::set_text(control(id), text);
-    SetWindowLongPtrW(page(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_page_procedure));
-    g_page_procedure = nullptr;
+}
+
+void page_test::with_selection_changes_unheard(const std::function<void()>& action) {
+    const message_filter selection_changes = [](UINT message, LPARAM lparam) {
+        if (message != WM_NOTIFY) return false;
+        const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
+        return header.idFrom == IDC_SERVICE_LIST && header.code == LVN_ITEMCHANGED;
+    };
+    const page_filter unheard(page(), selection_changes);
+    action();
 }
 
 std::string page_test::shown_fields() const {

@@ -7,6 +7,7 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,8 +50,15 @@ protected:
     void notify(int id, int code) {
         SendMessageW(page(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control(id)));
     }
+    // Types into every edit, clicks every check box, both arrows, "...", Move up, Move down and
+    // Remove, each click reaching the page even where the control is disabled; "..." finds a file
+    // ready. Whether the page opened the file dialog.
+    bool work_every_control_but_new();
     // Changes an edit's text without the page hearing of it.
     void set_text_unnoticed(int id, const std::string& text);
+    // Does `action` while the page hears nothing of the list's selection changes, as under a list
+    // view that does not report them.
+    void with_selection_changes_unheard(const std::function<void()>& action);
 
     // What a user sees.
     std::vector<std::string> rows() const { return control_driver::row_texts(control(IDC_SERVICE_LIST)); }

@@ -5,7 +5,8 @@
 #include <optional>
 
 // The set bits among the lowest 32 of the process affinity mask (all that a 32-bit process has);
-// where the mask cannot be read, every processor of the machine. At least 1.
+// where the mask cannot be read or has none of them set, every processor of the machine. At
+// least 1.
 uint32_t usable_processor_count();
 
 // The same count from what the system answered: the mask, nullopt where it could not be read,

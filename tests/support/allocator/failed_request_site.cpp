@@ -15,6 +15,7 @@ constexpr int max_frames = 24;
 void* frames[max_frames];
 int frame_count = 0;
 size_t failed_bytes = 0;
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;  // the test program's crash report
 
 _Unwind_Reason_Code note_frame(_Unwind_Context* context, void*) {
     if (frame_count >= max_frames) return _URC_END_OF_STACK;
@@ -32,7 +33,7 @@ LONG WINAPI report_and_crash(EXCEPTION_POINTERS* exception) {
     std::snprintf(why, sizeof why, "exception 0x%08lx",
                   static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode));
     report_failed_request(why);
-    return EXCEPTION_CONTINUE_SEARCH;
+    return previous_filter ? previous_filter(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void note_failed_request(size_t bytes) noexcept {
     static std::atomic<bool> handlers_set{false};
     if (!handlers_set.exchange(true)) {
         std::set_terminate(report_and_end);
-        SetUnhandledExceptionFilter(report_and_crash);
+        previous_filter = SetUnhandledExceptionFilter(report_and_crash);
     }
     failed_bytes = bytes;
     frame_count = 0;

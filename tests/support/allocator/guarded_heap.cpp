@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace guarded_heap {
 
@@ -13,7 +14,9 @@ namespace {
 constexpr size_t page = 4096;
 constexpr uint32_t magic = 0x6A7D0C15;
 
-// Stands right before the block, inside the region's accessible pages.
+// Stands right before the block, inside the region's accessible pages. The block ends at the
+// guard page whatever its size, so the header may stand at any address: it is copied in and
+// out, never accessed in place.
 struct block_header {
     uint32_t magic_and_base;  // magic ^ base: a malloc block is not taken for one of ours
     void* base;
@@ -31,18 +34,18 @@ mode choose() noexcept {
     return length == 1 && value[0] == '1' ? mode::on : mode::off;
 }
 
-const block_header* header_of(void* block) noexcept {
+bool read_header(void* block, block_header& header) noexcept {
     const auto address = reinterpret_cast<uintptr_t>(block);
-    const auto* header = reinterpret_cast<const block_header*>(address - sizeof(block_header));
+    const auto* stored = reinterpret_cast<const char*>(address - sizeof(block_header));
     // A block of ours ends at a page boundary and its header names its own region.
     MEMORY_BASIC_INFORMATION region = {};
-    if (!VirtualQuery(header, &region, sizeof region) || region.State != MEM_COMMIT || region.Type != MEM_PRIVATE ||
+    if (!VirtualQuery(stored, &region, sizeof region) || region.State != MEM_COMMIT || region.Type != MEM_PRIVATE ||
         !(region.Protect & PAGE_READWRITE))
-        return nullptr;
-    if (header->magic_and_base != (magic ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(header->base))))
-        return nullptr;
-    if (header->base != region.AllocationBase || (address + header->bytes) % page != 0) return nullptr;
-    return header;
+        return false;
+    std::memcpy(&header, stored, sizeof header);
+    if (header.magic_and_base != (magic ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(header.base))))
+        return false;
+    return header.base == region.AllocationBase && (address + header.bytes) % page == 0;
 }
 
 }  // namespace
@@ -73,23 +76,21 @@ void* allocate(size_t bytes) noexcept {
         return nullptr;
     }
     char* block = guard - bytes;
-    auto* header = reinterpret_cast<block_header*>(block - sizeof(block_header));
-    header->magic_and_base = magic ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base));
-    header->base = base;
-    header->bytes = bytes;
+    const block_header header = {magic ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base)), base, bytes};
+    std::memcpy(block - sizeof header, &header, sizeof header);
     ++live;
     return block;
 }
 
 void release(void* block) noexcept {
     if (!block) return;
-    const block_header* header = header_of(block);
-    if (!header) {
+    block_header header;
+    if (!read_header(block, header)) {
         std::free(block);
         return;
     }
     --live;
-    VirtualFree(header->base, 0, MEM_RELEASE);
+    VirtualFree(header.base, 0, MEM_RELEASE);
 }
 
 long live_blocks() noexcept { return live.load(); }

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""prefs … hold killed, black-box: host.exe is started as a user starts it, its page is edited
+from another process through the page's controls (page_editor.exe), and the host is ended with
+SIGKILL or SIGTERM at random moments, as a crash, `kill` or a service manager ends it. What is
+checked is what the profile kept: a config.bin that the next host.exe loads, with every action
+of the command line and every edit older than the save interval, and no temporary file."""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import host_exe  # noqa: E402
+from host_exe import fresh_folder, host_command, main, read_stored_services, run_host, seeded_random  # noqa: E402
+
+SAVED_WITHIN_S = 1.0  # a change made in the window while hold waits is on disk a second later
+GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
+WAITING = "host: prefs hold: waiting until the preferences window is closed"
+ROUNDS = 10  # per signal
+
+
+def edit_number(text, prefix):
+    """0 for the text that the command line typed, k for the text of edit k."""
+    assert text.startswith(prefix), (text, prefix)
+    rest = text[len(prefix):]
+    return 0 if rest == "cmd" else int(rest[1:])
+
+
+class HoldKilled(unittest.TestCase):
+    def setUp(self):
+        self.seed, self.random = seeded_random()
+        self.token = uuid.uuid4().hex[:8]  # tells this test's windows from those of tests beside it
+
+    def edit(self, marker, *actions):
+        subprocess.run([os.path.join(host_exe.BUILD, "wine-run"), os.path.join(host_exe.BUILD, "bin", "page_editor.exe"),
+                        marker, *actions], check=True, timeout=GIVE_UP_S, stdout=subprocess.DEVNULL)
+
+    def stored(self, profile):
+        config = os.path.join(profile, "config.bin")
+        if not os.path.exists(config):
+            return []
+        with open(config, "rb") as f:
+            return [(label, path) for label, path, _wait, _reload in read_stored_services(f.read())]
+
+    def no_temporaries(self, profile, after):
+        left = [name for name in os.listdir(profile) if name not in ("config.bin", "config.component", "config.lock")]
+        self.assertEqual(left, [], f"left in the profile after {after} (seed {self.seed})")
+
+    def round(self, profile, number, sig, before):
+        """One prefs … hold, edited and killed at a random moment; answers what it kept."""
+        marker = f"{self.token}-{number}:"
+        moment = self.random.choice(["starting", "holding", "edited"])
+        command = host_command("prefs", "new", "label", marker + "cmd", "path", marker + "cmd", "hold", profile=profile)
+        edits_done = []  # (edit number, when the page had handled it)
+        with tempfile.NamedTemporaryFile() as err:
+            holder = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                def says_waiting():
+                    err.seek(0)
+                    return WAITING in err.read().decode("utf-8")
+
+                if moment == "starting":
+                    time.sleep(self.random.uniform(0, 0.6))
+                else:
+                    give_up = time.monotonic() + GIVE_UP_S
+                    while not says_waiting():
+                        self.assertIsNone(holder.poll(), f"prefs … hold ended by itself (seed {self.seed})")
+                        self.assertLess(time.monotonic(), give_up, "prefs … hold never said that it waits")
+                        time.sleep(0.02)
+                    # The round before was killed at a moment of its own, a write included: the
+                    # command after it leaves nothing of that.
+                    self.no_temporaries(profile, f"the command after round {number - 1}")
+                    if moment == "edited":
+                        for k in range(1, self.random.randint(1, 4) + 1):
+                            self.edit(marker, "label", f"{marker}e{k}", "path", f"{marker}e{k}")
+                            edits_done.append((k, time.monotonic()))
+                    time.sleep(self.random.uniform(0, 1.5))
+                waited = says_waiting()
+                killed_at = time.monotonic()
+                holder.send_signal(sig)
+                holder.wait(timeout=GIVE_UP_S)
+                err.seek(0)
+                said = err.read().decode("utf-8").splitlines()
+            finally:
+                if holder.poll() is None:
+                    holder.kill()
+                    holder.wait()
+        about = f"round {number}, {sig.name} when {moment}, seed {self.seed}"
+        self.assertEqual([line for line in said if line != WAITING], [],
+                         f"the host loaded the profile without a word ({about})")
+        stored = self.stored(profile)
+        if stored == before:
+            self.assertFalse(waited, f"the actions of the command line were not saved before hold waited ({about})")
+            return stored
+        self.assertEqual(stored[:-1], before, f"what earlier rounds kept ({about})")
+        label, path = stored[-1]
+        saved_since = max([k for k, done in edits_done if done < killed_at - SAVED_WITHIN_S], default=0)
+        for field, text in (("label", label), ("path", path)):
+            self.assertGreaterEqual(edit_number(text, marker), saved_since,
+                                    f"the {field} of an edit older than {SAVED_WITHIN_S} s ({about})")
+        return stored
+
+    def test_a_killed_hold_keeps_its_actions_and_every_edit_older_than_a_second(self):
+        profile = fresh_folder("prefs_hold_kill", "rounds")
+        kept = []
+        number = 0
+        for sig in (signal.SIGKILL, signal.SIGTERM):
+            for _ in range(ROUNDS):
+                number += 1
+                kept = self.round(profile, number, sig, kept)
+        # Every round's config.bin loaded whole (a damaged one would have had the next host.exe
+        # say so and keep a copy); the next command writes, and nothing temporary is left.
+        out, err = run_host("prefs", "new", "label", "last", "show", profile=profile)
+        self.assertEqual(err, [])
+        self.assertEqual([line.split(": ", 1)[1] for line in out if line.startswith("row ")],
+                         [label for label, _ in kept] + ["last"], f"seed {self.seed}")
+        self.no_temporaries(profile, "the last command")
+
+    def test_a_save_that_fails_while_hold_waits_is_said_once_and_made_once_it_can_be(self):
+        profile = fresh_folder("prefs_hold_kill", "failing-save")
+        marker = f"{self.token}-failing:"
+        command = host_command("prefs", "new", "label", marker + "cmd", "hold", profile=profile)
+        blocker = os.path.join(profile, "config.bin.new")  # a folder where the save's temporary goes
+        warning = "host: prefs hold: the changes are not saved yet, trying again: cannot write the configuration: "
+        with tempfile.NamedTemporaryFile() as err:
+            holder = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                def said():
+                    err.seek(0)
+                    return err.read().decode("utf-8").splitlines()
+
+                def wait_until(condition, what):
+                    give_up = time.monotonic() + GIVE_UP_S
+                    while not condition():
+                        self.assertIsNone(holder.poll(), f"prefs … hold ended before {what}")
+                        self.assertLess(time.monotonic(), give_up, f"prefs … hold never got to {what}")
+                        time.sleep(0.02)
+
+                wait_until(lambda: WAITING in said(), "waiting")
+                os.mkdir(blocker)
+                self.edit(marker, "label", marker + "e1")
+                wait_until(lambda: len(said()) > 1, "the warning")
+                self.edit(marker, "label", marker + "e2")
+                time.sleep(2 * SAVED_WITHIN_S)  # two more tries, or more, while the folder is there
+                os.rmdir(blocker)
+                wait_until(lambda: self.stored(profile) == [(marker + "e2", "")], "the save")
+                holder.send_signal(signal.SIGINT)
+                self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
+            finally:
+                if holder.poll() is None:
+                    holder.kill()
+                    holder.wait()
+            lines = said()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertEqual(lines[0], WAITING)
+        self.assertTrue(lines[1].startswith(warning), lines[1])
+
+
+if __name__ == "__main__":
+    main()
