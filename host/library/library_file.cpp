@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "file_error.h"
+#include "library_error.h"
 #include "pfc/string_convert.h"
-#include "track_library.h"
 
 namespace {
 

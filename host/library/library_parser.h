@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library_bytes.h"
+#include "library_error.h"
 #include "library_track.h"
 #include "track_key_index.h"
 #include "track_store.h"
@@ -25,9 +26,8 @@ struct parsed_library {
     }
 };
 
-// Reads the text in parts of about part_bytes on every processor. source names the text in
-// messages. Throws library_error.
-parsed_library parse_library(const library_bytes& bytes, const std::string& source,
-                             size_t part_bytes = size_t{1} << 20);
+// Reads the text in parts on every processor. source names the text in messages. Throws
+// library_error.
+parsed_library parse_library(const library_bytes& bytes, const std::string& source);
 parsed_library parse_library_text(std::string_view text);    // throws library_error
 parsed_library parse_library_file(const std::string& path);  // throws library_error

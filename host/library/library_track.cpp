@@ -1,9 +1,6 @@
 #include "library_track.h"
 
-#include <bit>
-
 #include "local_filesystem.h"
-#include "pfc/same_bytes.h"
 #include "track_store.h"
 
 namespace {
@@ -27,26 +24,6 @@ private:
 };
 
 }  // namespace
-
-size_t library_columns::find(std::string_view lower_name) const {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (pfc::same_bytes(names[i], lower_name)) return i;
-    return npos;
-}
-
-std::string_view track_fields::cell(size_t column) const {
-    if (!base) return stored_text(kept_cells()[column]);
-    const uint32_t bit = uint32_t{1} << column;
-    if (!(kept & bit)) return base->cell(column);
-    return stored_text(kept_cells()[std::popcount(kept & (bit - 1))]);
-}
-
-bool track_fields::get(std::string_view lower_name, std::string_view& value) const {
-    const size_t column = columns->find(lower_name);
-    if (column == library_columns::npos) return false;
-    value = cell(column);
-    return !value.empty();
-}
 
 library_track::library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields)
     : m_store(store), m_location(location, subsong), m_fields(fields) {}

@@ -4,18 +4,12 @@
 // subsong number, "unreadable" (1) marks a track whose info cannot be formatted; every other
 // column is a metadata field. Formatting may happen on any thread.
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "library_error.h"
 #include "sdk/metadb_handle.h"
-
-// A library file that is missing or malformed; the message is one line.
-class library_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class track_library {
 public:

@@ -10,17 +10,7 @@ namespace {
 // large enough that a million tracks take under a thousand.
 constexpr size_t block_size = size_t{256} << 10;
 
-constexpr char empty_with_length[] = {0, 0};
-constexpr unsigned char long_length = 255;
-
 }  // namespace
-
-const char* const empty_stored_text = empty_with_length + 1;
-
-std::string_view stored_text(const char* text) {
-    const auto length = static_cast<unsigned char>(text[-1]);
-    return {text, length != long_length ? length : long_length + std::strlen(text + long_length)};
-}
 
 track_store::reference track_store::make() { return reference(new track_store()); }
 
@@ -82,7 +72,7 @@ void* track_store::arena::allocate(size_t bytes, size_t alignment) {
 const char* track_store::arena::copy_text(std::string_view text) {
     if (text.empty()) return empty_stored_text;
     auto* at = static_cast<char*>(allocate(text.size() + 2, 1)) + 1;
-    at[-1] = static_cast<char>(std::min<size_t>(text.size(), long_length));
+    at[-1] = static_cast<char>(std::min<size_t>(text.size(), stored_text_long_length));
     std::memcpy(at, text.data(), text.size());
     at[text.size()] = '\0';
     return at;

@@ -12,12 +12,7 @@
 #include <vector>
 
 #include "library_track.h"
-
-// A text of the store (or the empty text) with its length. The byte before a stored text holds
-// its length, 255 for a length of 255 or more: Wine's strlen reads a byte at a time, and fields
-// are read at every formatting.
-std::string_view stored_text(const char* text);
-extern const char* const empty_stored_text;
+#include "track_fields.h"
 
 class track_store {
 public:

@@ -1,4 +1,4 @@
-#include "library_parser.h"
+#include "library_parse_in_parts.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library_file.h"
@@ -14,11 +15,13 @@
 
 namespace {
 
-// Everything a parse gives, written out: the warnings, then every row's location, subsong, flag
-// and cells, and whether the index finds each row by its key; or the error.
-std::string outcome(const library_bytes& bytes, size_t part_bytes) {
+// Everything a parse in parts of part_bytes gives, written out: the warnings, then every row's
+// location, subsong, flag and cells, and whether the index finds each row by its key; or the
+// error.
+template <size_t part_bytes>
+std::string outcome(const library_bytes& bytes) {
     try {
-        const parsed_library parsed = parse_library(bytes, "library text", part_bytes);
+        const parsed_library parsed = parse_library_in_parts<part_bytes>(bytes, "library text");
         std::string out;
         for (const std::string& warning : parsed.warnings) out += "warning: " + warning + "\n";
         out += parsed.has_location_column ? "locations\n" : "no locations\n";
@@ -41,6 +44,17 @@ std::string outcome(const library_bytes& bytes, size_t part_bytes) {
         return std::string("error: ") + error.what();
     }
 }
+
+// The outcome in parts of each of these sizes is whole.
+template <size_t... part_sizes>
+void expect_outcome_in_parts(const library_bytes& bytes, const std::string& whole, const char* name) {
+    const auto expect_in_parts_of = [&]<size_t part_bytes>(std::integral_constant<size_t, part_bytes>) {
+        EXPECT_EQ(outcome<part_bytes>(bytes), whole) << name << ", parts of " << part_bytes << " bytes";
+    };
+    (expect_in_parts_of(std::integral_constant<size_t, part_sizes>()), ...);
+}
+
+constexpr size_t one_part = size_t{1} << 30;
 
 // Rows of albums (most cells as the album's first row's), with what a hand-edited file holds:
 // line ends of both kinds, blank lines and lines of a carriage return, text beyond ASCII and a
@@ -103,7 +117,7 @@ std::vector<parse_case> parse_cases() {
         {"nothing", "", "library text: the file is empty (its first row must name the columns)"},
         {"line ends only", "\xEF\xBB\xBF\r\n\n\r\r\n",
          "library text: the file is empty (its first row must name the columns)"},
-        {"a header of blanks before rows", "\r\n" + header + rows, "library text: line 1: a column has no name"},
+        {"a header of blanks before rows", "\r\n" + header + rows, "library text: line 1: column 1 has no name"},
         {"a row again, far from the first", header + rows + row,
          "library text: line " + std::to_string(2 + lines_in(rows)) + ": the same location and subsong as line 2"},
         {"a row again before a line that cannot be read", header + first_half + row + second_half + "\xC3\x28\n",
@@ -117,6 +131,13 @@ std::vector<parse_case> parse_cases() {
              ": the subsong \"one\" is not a whole number"},
         {"text that is not UTF-8 in the header", "location\ttitle\xC3\n" + rows,
          "library text: line 1: text is not valid UTF-8"},
+        {"a NUL far from the first row", header + first_half + std::string("file://n\tx\0y\n", 13) + second_half,
+         "library text: line " + std::to_string(2 + lines_in(first_half)) +
+             ": the line holds a NUL byte, which no text can hold"},
+        {"a last line cut short", header + rows + "file://cut\t1\tA", ""},
+        {"lines that end with carriage returns only", "location\ttitle\rfile://a\tA\r",
+         "library text: line 1: the lines end with carriage returns only; a line ends with a line feed (LF, or CR "
+         "LF)"},
     };
 }
 
@@ -125,7 +146,7 @@ std::vector<parse_case> parse_cases() {
 TEST(library_parser, parts_of_any_size_read_as_one) {
     for (const parse_case& c : parse_cases()) {
         const library_text_bytes bytes(c.text);
-        const std::string whole = outcome(bytes, size_t{1} << 30);
+        const std::string whole = outcome<one_part>(bytes);
         if (c.error.empty()) {
             EXPECT_EQ(whole.find("error"), std::string::npos) << c.name << ": " << whole;
             EXPECT_EQ(whole.find("not found"), std::string::npos) << c.name;
@@ -133,8 +154,7 @@ TEST(library_parser, parts_of_any_size_read_as_one) {
         } else {
             EXPECT_EQ(whole, "error: " + c.error) << c.name;
         }
-        for (const size_t part_bytes : {1, 2, 3, 7, 40, 61, 333, 4096})
-            EXPECT_EQ(outcome(bytes, part_bytes), whole) << c.name << ", parts of " << part_bytes << " bytes";
+        expect_outcome_in_parts<1, 2, 3, 7, 40, 61, 333, 4096>(bytes, whole, c.name);
     }
 }
 
@@ -154,10 +174,39 @@ private:
 // The load then reads what there is, as far as it goes.
 TEST(library_parser, a_file_cut_short_while_it_is_read_loads_what_it_holds) {
     for (const parse_case& c : parse_cases()) {
-        const std::string whole = outcome(library_text_bytes(c.text), size_t{1} << 30);
-        for (const size_t part_bytes : {7, 1000, 1 << 20})
-            EXPECT_EQ(outcome(cut_short_bytes(c.text), part_bytes), whole) << c.name << ", parts of " << part_bytes;
+        const std::string whole = outcome<one_part>(library_text_bytes(c.text));
+        expect_outcome_in_parts<7, 1000, 1 << 20>(cut_short_bytes(c.text), whole, c.name);
     }
+}
+
+// A text of a gigabyte that is made as it is read: a header, then one line that never ends.
+class endless_line_bytes final : public library_bytes {
+public:
+    explicit endless_line_bytes(std::string beginning) : m_beginning(std::move(beginning)) {}
+    uint64_t size() const override { return uint64_t{1} << 30; }
+    std::string_view read(uint64_t offset, size_t count, std::string& buffer) const override {
+        count = size_t(std::min<uint64_t>(count, size() - std::min(offset, size())));
+        buffer.assign(count, 'x');
+        if (offset < m_beginning.size())
+            m_beginning.copy(buffer.data(), std::min(count, m_beginning.size() - size_t(offset)), size_t(offset));
+        return buffer;
+    }
+
+private:
+    std::string m_beginning;
+};
+
+// Such a line is refused by its number once it is longer than the longest, whichever part it
+// begins in: the load never reads it whole.
+TEST(library_parser, a_line_of_a_gigabyte_is_refused_by_its_number) {
+    const std::string too_long = ": the line is longer than 16 MiB, the longest that host.exe reads";
+    const std::string rows = library_rows(400);  // longer than a part of 64 KiB
+    const size_t rows_lines = size_t(std::count(rows.begin(), rows.end(), '\n'));
+    EXPECT_EQ(outcome<1 << 20>(endless_line_bytes(header + "file://C:\\a\t")),
+              "error: library text: line 2" + too_long);
+    EXPECT_EQ(outcome<1 << 16>(endless_line_bytes(header + rows + "file://C:\\a\t")),
+              "error: library text: line " + std::to_string(2 + rows_lines) + too_long);
+    EXPECT_EQ(outcome<1 << 20>(endless_line_bytes("location")), "error: library text: line 1" + too_long);
 }
 
 // The same from a file, which every thread reads at its part's offset.
@@ -170,10 +219,9 @@ TEST(library_parser, a_file_read_in_parts_reads_as_its_text) {
             std::ofstream file(pfc::utf16_from_utf8(path).c_str(), std::ios::binary | std::ios::trunc);
             file << c.text;
         }
-        const std::string whole = outcome(library_text_bytes(c.text), size_t{1} << 30);
+        const std::string whole = outcome<one_part>(library_text_bytes(c.text));
         const library_file file(path);
-        for (const size_t part_bytes : {1, 5, 64, 1000, 1 << 20})
-            EXPECT_EQ(outcome(file, part_bytes), whole) << c.name << ", parts of " << part_bytes << " bytes";
+        expect_outcome_in_parts<1, 5, 64, 1000, 1 << 20>(file, whole, c.name);
     }
     DeleteFileW(pfc::utf16_from_utf8(path).c_str());
 }
