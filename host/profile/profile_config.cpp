@@ -60,6 +60,8 @@ std::optional<std::string> owner_named(const std::wstring& path) {
     const auto bytes = read_config_file(path, largest_owner);
     if (!bytes) return std::nullopt;
     std::string name(bytes->begin(), bytes->end());
+    // Notepad on Windows begins a UTF-8 file with a byte order mark, as it ends lines with CR LF.
+    if (name.starts_with("\xEF\xBB\xBF")) name.erase(0, 3);
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
     if (name.empty()) return std::nullopt;
     return name;

@@ -89,9 +89,12 @@ class ReadOnlyLockFile(unittest.TestCase):
 
 
 class ComponentFileName(unittest.TestCase):
-    def test_a_config_component_with_windows_line_ends_names_the_component_before_them(self):
+    def test_a_config_component_written_by_a_windows_editor_names_the_component(self):
+        # Line ends of CR LF, and the byte order mark that Notepad puts before UTF-8 text.
         for written, owner in [(b"quillet.dll\r\n", None), (b"Quillet.DLL\r\n", None),
-                               (b"quillet.dll\r\n\r\n", None), (b"hostrt_component.dll\r\n", "hostrt_component.dll")]:
+                               (b"quillet.dll\r\n\r\n", None), (b"\xef\xbb\xbfquillet.dll\r\n", None),
+                               (b"hostrt_component.dll\r\n", "hostrt_component.dll"),
+                               (b"\xef\xbb\xbfhostrt_component.dll", "hostrt_component.dll")]:
             with self.subTest(written=written):
                 p = Profile("component-crlf")
                 with open(p.path("config.component"), "wb") as f:
