@@ -61,9 +61,9 @@ bool types_text(const std::string& word) {
     return word == "label" || word == "path" || word == "pattern" || word == "filter";
 }
 
-// The file of browse FILE, as the open-file dialog would take it from the page: the page asks
-// for a path that must exist (its 2048, OFN_PATHMUSTEXIST), and a folder is where the dialog
-// goes, never what it gives back. A file that does not exist in a folder that does is taken.
+// The file of browse FILE, as the host's open-file dialog (shared.dll's uGetOpenFileName) would
+// give it back: it takes only a file that exists (OFN_FILEMUSTEXIST, with OFN_PATHMUSTEXIST),
+// and a folder is where the dialog goes, never what it gives back.
 void check_browsed_file(const std::string& file) {
     if (file.empty()) throw usage_error("prefs: browse needs a file name");
     const std::wstring given = pfc::utf16_from_utf8(file);
@@ -80,6 +80,9 @@ void check_browsed_file(const std::string& file) {
         throw usage_error("prefs: browse " + file + ": there is no folder " + folder +
                           ", and the file dialog takes only a path that exists");
     }
+    if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES)
+        throw usage_error("prefs: browse " + file + ": there is no such file, and the file dialog takes only a file "
+                          "that exists");
 }
 
 // All of the command line is checked, and every text file read, before the page is touched.
@@ -310,7 +313,7 @@ const command_registrar registrar({
     "      minimize|wait|reload on|off       tick or clear that box\n"
     "      threads up|down                   click an arrow of the thread count\n"
     "      browse FILE                       click \"...\" and choose FILE in the file dialog: a\n"
-    "                                        file in a folder that exists, as the dialog takes\n"
+    "                                        file that exists, as the dialog takes\n"
     "      browse-cancel                     click \"...\" and cancel the file dialog\n"
     "      show                              print the page, one item a line (below)\n"
     "      hold                              save, then wait until the window is closed (says\n"

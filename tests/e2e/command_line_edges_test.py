@@ -115,12 +115,14 @@ class BrowsedFile(unittest.TestCase):
                 (library + "/probe.exe",
                  f"{library}/probe.exe: there is no folder {library}, and the file dialog takes only a path that "
                  "exists"),
+                (folder + "\\not-yet.exe",
+                 f"{folder}\\not-yet.exe: there is no such file, and the file dialog takes only a file that exists"),
                 ("", "needs a file name")]:
             with self.subTest(given=given):
                 line = edges.refused(self, "prefs", "select", "0", "label", "Changed", "browse", given)
                 self.assertEqual(line, "host: prefs: browse " + message)
         self.assertEqual([label for label, *_ in edges.stored_services()], ["Reload"])
-        for given in (library, folder + "\\not-yet.exe"):
+        for given in (library,):
             with self.subTest(given=given):
                 out, _ = edges.host("prefs", "select", "0", "browse", given, "show")
                 self.assertIn(f'path: "{given}"', out)

@@ -106,26 +106,32 @@ class PrefsCommand(unittest.TestCase):
     def test_browsing_sets_the_quoted_file_and_a_cancel_keeps_the_path(self):
         profile = Profile("browse")
         lines = profile.prefs("new", "path", "old.exe --flag", "browse-cancel", "show",
-                              "browse", "C:\\windows\\enc.exe", "show")
+                              "browse", "C:\\windows\\notepad.exe", "show")
         self.assertIn("path: old.exe --flag", lines)
-        self.assertIn('path: "C:\\windows\\enc.exe"', lines)
-        self.assertEqual(profile.prefs("select", "0", "show")[4], 'path: "C:\\windows\\enc.exe"')
+        self.assertIn('path: "C:\\windows\\notepad.exe"', lines)
+        self.assertEqual(profile.prefs("select", "0", "show")[4], 'path: "C:\\windows\\notepad.exe"')
 
     def test_a_browse_that_opens_no_dialog_leaves_no_answer_for_the_next(self):
         profile = Profile("browse-unselected")
         profile.prefs("new", "path", "kept.exe")
         # The page opens with nothing selected: "..." opens no dialog, and its answer goes.
-        lines = profile.prefs("browse", "C:\\windows\\enc.exe", "select", "0", "browse-cancel", "show")
+        lines = profile.prefs("browse", "C:\\windows\\notepad.exe", "select", "0", "browse-cancel", "show")
         self.assertIn("path: kept.exe", lines)
         self.assertEqual(profile.prefs("select", "0", "show")[4], "path: kept.exe")
 
     def test_browse_gives_the_full_path_as_the_dialog_does(self):
         profile = Profile("browse-full")
-        lines = profile.prefs("new", "browse", "enc.exe", "show",
-                              "browse", "C:\\windows\\system32\\..\\enc.exe", "show")
-        here = windows_path(os.getcwd())
-        self.assertIn(f'path: "{here}\\enc.exe"', lines)
-        self.assertIn('path: "C:\\windows\\enc.exe"', lines)
+        # A name without a folder is a file of host.exe's current directory, the test's.
+        open(os.path.join(profile.dir, "enc.exe"), "wb").close()
+        here = os.getcwd()
+        os.chdir(profile.dir)
+        try:
+            lines = profile.prefs("new", "browse", "enc.exe", "show",
+                                  "browse", "C:\\windows\\system32\\..\\notepad.exe", "show")
+        finally:
+            os.chdir(here)
+        self.assertIn(f'path: "{windows_path(profile.dir)}\\enc.exe"', lines)
+        self.assertIn('path: "C:\\windows\\notepad.exe"', lines)
 
     def test_an_action_that_does_not_fit_is_a_usage_error_and_nothing_is_saved(self):
         profile = Profile("usage")
