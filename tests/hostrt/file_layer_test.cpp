@@ -57,6 +57,8 @@ protected:
 TEST_F(file_layer, a_whole_file_is_read_up_to_its_limit_and_a_missing_one_is_none) {
     EXPECT_EQ(read_file_if_present(m_path, ten_bytes), std::nullopt);
     EXPECT_EQ(message([&] { read_whole_file(m_path, ten_bytes); }), shown(m_path) + ": file not found");
+    const std::wstring in_no_folder = m_folder + L"\\none\\file.txt";
+    EXPECT_EQ(message([&] { read_whole_file(in_no_folder, ten_bytes); }), shown(in_no_folder) + ": no such folder");
     EXPECT_EQ(message([&] { read_file_if_present(m_folder, ten_bytes); }), shown(m_folder) + " is a folder");
     for (const std::string& bytes : {std::string(), std::string("0123456789"), std::string("a\0b\r\n", 5)}) {
         put(bytes);
