@@ -63,16 +63,15 @@ library_layout read_head(const text_beginning& beginning, const std::string& sou
                          std::vector<std::string>& warnings) {
     const std::string_view lines = beginning.lines;
     const size_t first_end = lines.find('\n');
-    // Without a line feed the whole text is line 1; a carriage return inside it is what a file
-    // whose lines end with carriage returns only (an old Mac's) looks like.
-    const std::string_view unended = without_carriage_return(lines);
-    if (first_end == std::string_view::npos &&
-        unended.find_first_not_of('\r', unended.find('\r')) != std::string_view::npos)
+    // The lines after it are read as rows are (a blank line 1 is refused before them).
+    const std::string_view first = lines.substr(0, std::min(first_end, lines.size()));
+    // A carriage return inside line 1 is what a file whose lines end with carriage returns only
+    // (an old Mac's) looks like, also where its last line ends with a line feed.
+    const std::string_view unended = without_carriage_return(first);
+    if (unended.find_first_not_of('\r', unended.find('\r')) != std::string_view::npos)
         throw library_error(line_problem(source, 1,
                                          "the lines end with carriage returns only; a line ends with a line feed "
                                          "(LF, or CR LF)"));
-    // The lines after it are read as rows are (a blank line 1 is refused before them).
-    const std::string_view first = lines.substr(0, std::min(first_end, lines.size()));
     if (first.size() > longest_line_bytes || (beginning.too_long && first_end == std::string_view::npos))
         throw library_error(line_problem(source, 1, too_long_line));
     if (!pfc::is_utf8(first)) throw library_error(line_problem(source, 1, line_not_utf8));
