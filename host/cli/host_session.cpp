@@ -65,6 +65,4 @@ host_session::~host_session() {
     if (m_runtime) m_runtime->output().guarded("waiting for the running jobs failed", [&] { wait_idle(); });
 }
 
-void host_session::save_config() {
-    if (const auto warning = m_config->save(take_config(m_component->client()))) m_runtime->output().warning(*warning);
-}
+std::optional<std::string> host_session::save_config() { return m_config->save(take_config(m_component->client())); }

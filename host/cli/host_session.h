@@ -37,7 +37,8 @@ public:
 
     // Writes the component's configuration to config.bin when the command changed it, and puts
     // a file right that does not hold it (what the file held beyond it is kept beside it).
-    void save_config();
+    // Answers a warning for the caller to give: the file could not be put right, or was kept.
+    [[nodiscard]] std::optional<std::string> save_config();
 
 private:
     std::unique_ptr<profile_lock> m_lock;  // released last

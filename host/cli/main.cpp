@@ -205,8 +205,8 @@ int run(const std::vector<std::string>& words) {
         host_session session(parsed.options, parsed.chosen->may_change_configuration);
         parsed.chosen->run(session, parsed.arguments);
         session.wait_idle();
-        session.save_config();
         const event_output& output = session.runtime().output();
+        if (const auto warning = session.save_config()) session.runtime().output().warning(*warning);
         if (output.had_failures()) return exit_host_failed;
         if (console_interrupt::interrupted()) return exit_interrupted;
         return output.had_reports() ? exit_component_reported : exit_ran;

@@ -162,17 +162,17 @@ constexpr ULONGLONG hold_save_delay_ms = 500;
 // A save that fails while the window is open is tried again, each new reason said once; should
 // it still fail when the window is closed, the save at exit fails with it. Answers whether it saved.
 bool save_while_holding(host_session& session, std::string& last_problem) {
+    std::string problem;  // a warning of a file left as it was, or why the save failed
+    bool saved = true;
     try {
-        session.save_config();
-        last_problem.clear();
-        return true;
+        if (auto warning = session.save_config()) problem = std::move(*warning);
     } catch (const config_file_error& error) {
-        if (error.what() != last_problem)
-            session.runtime().output().warning(std::string("prefs hold: the changes are not saved yet, trying again: ") +
-                                               error.what());
-        last_problem = error.what();
-        return false;
+        problem = std::string("prefs hold: the changes are not saved yet, trying again: ") + error.what();
+        saved = false;
     }
+    if (!problem.empty() && problem != last_problem) session.runtime().output().warning(problem);
+    last_problem = std::move(problem);
+    return saved;
 }
 
 // Until the user closes the window (or an interrupt asks for it), with the page's keyboard
@@ -180,9 +180,9 @@ bool save_while_holding(host_session& session, std::string& last_problem) {
 // soon after it is made, so that nothing lives only in memory while the host waits. Said on
 // standard error once saved, so that a command that seems to hang tells why.
 void hold(const preferences_window& window, const std::atomic<bool>& close_asked, host_session& session) {
-    session.save_config();
+    std::string last_problem = session.save_config().value_or("");
+    if (!last_problem.empty()) session.runtime().output().warning(last_problem);
     session.runtime().output().notice("prefs hold: waiting until the preferences window is closed");
-    std::string last_problem;
     bool unsaved = false;  // the page handled a message that may have changed it, due at save_at
     ULONGLONG save_at = 0;
     for (;;) {

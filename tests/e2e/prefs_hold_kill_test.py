@@ -159,6 +159,39 @@ class HoldKilled(unittest.TestCase):
         self.assertEqual(lines[0], WAITING)
         self.assertTrue(lines[1].startswith(warning), lines[1])
 
+    def test_a_file_that_cannot_be_put_right_while_hold_waits_is_said_once_there(self):
+        # Nothing changes, so each save only tries to put a damaged config.bin right, and fails.
+        profile = fresh_folder("prefs_hold_kill", "stays-damaged")
+        marker = f"{self.token}-damaged:"
+        run_host("prefs", "new", "label", marker, profile=profile)
+        with open(os.path.join(profile, "config.bin"), "ab") as f:
+            f.write(b"more than the configuration")
+        os.mkdir(os.path.join(profile, "config.bin.new"))  # where the file put right would go
+        with tempfile.NamedTemporaryFile() as err:
+            holder = subprocess.Popen(host_command("prefs", "select", "0", "hold", profile=profile),
+                                      stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                give_up = time.monotonic() + GIVE_UP_S
+                while WAITING.encode() not in open(err.name, "rb").read():
+                    self.assertIsNone(holder.poll(), "prefs … hold ended before it waited")
+                    self.assertLess(time.monotonic(), give_up, "prefs … hold never waited")
+                    time.sleep(0.02)
+                for _ in range(3):  # each a change of nothing, saved half a second later
+                    self.edit(marker, "label", marker)
+                    time.sleep(SAVED_WITHIN_S)
+                holder.send_signal(signal.SIGINT)
+                self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
+            finally:
+                if holder.poll() is None:
+                    holder.kill()
+                    holder.wait()
+            with open(err.name, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        self.assertEqual(len(lines), 3, lines)  # the warning before hold waits, and at exit
+        self.assertIn("could not be kept or replaced and stays as it was", lines[0])
+        self.assertEqual(lines[1], WAITING)
+        self.assertEqual(lines[2], lines[0])
+
 
 if __name__ == "__main__":
     main()
