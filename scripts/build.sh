@@ -15,6 +15,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     options=()
     [ "$checked" = 1 ] && options+=(-DVELMARIN_CHECKED=ON)
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" "${options[@]}" >/dev/null
+elif ! grep -qx "VELMARIN_CHECKED:BOOL=$([ "$checked" = 1 ] && echo ON || echo OFF)" "$build/CMakeCache.txt"; then
+    # a BUILD_DIR made for the other kind of build is made for this one
+    cmake -S "$root" -B "$build" -DVELMARIN_CHECKED="$([ "$checked" = 1 ] && echo ON || echo OFF)" >/dev/null
 elif [ "${1:-}" = --configure ]; then
     cmake -S "$root" -B "$build" >/dev/null  # the build would re-run it; without one, run it here
 fi
