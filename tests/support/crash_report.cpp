@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 #include "fault_description.h"
 
@@ -22,36 +20,22 @@ uintptr_t address_in_file(const void* address) {
     return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(base) + nt->OptionalHeader.ImageBase;
 }
 
-void print_crash_line(const char* what) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::fflush(stdout);  // the test's own lines first
-    std::fprintf(stderr, "crash in test %s.%s: %s\n", test ? test->test_suite_name() : "(none)",
-                 test ? test->name() : "(none)", what);
-    std::fflush(stderr);
-}
-
 LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
     char text[MAX_PATH + 128];
     describe_fault(*fault->ExceptionRecord, text, sizeof text);
-    char line[sizeof text + 48];
-    std::snprintf(line, sizeof line, "%s (addr2line address 0x%08lX)", text,
-                  static_cast<unsigned long>(address_in_file(fault->ExceptionRecord->ExceptionAddress)));
-    print_crash_line(line);
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::fflush(stdout);  // the test's own lines first
+    std::fprintf(stderr, "crash in test %s.%s: %s (addr2line address 0x%08lX)\n",
+                 test ? test->test_suite_name() : "(none)", test ? test->name() : "(none)", text,
+                 static_cast<unsigned long>(address_in_file(fault->ExceptionRecord->ExceptionAddress)));
+    std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;
-}
-
-// A failed check of the standard containers and std::terminate end in abort(), which raises
-// SIGABRT and no exception that the filter above would see; their own message stands above.
-void report_abort(int) {
-    print_crash_line("abort (a failed check or std::terminate, said above)");
-    std::_Exit(3);  // abort's status
 }
 
 }  // namespace
 
 void report_crashes() {
     SetUnhandledExceptionFilter(report_crash);
-    std::signal(SIGABRT, report_abort);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
