@@ -98,17 +98,12 @@ TEST(open_file_name, an_answer_gives_the_full_path) {
 }
 
 TEST(open_file_name, real_dialog_gives_the_chosen_file) {
-    static std::wstring chosen;
-    chosen = exe_path();
+    const std::wstring chosen = exe_path();
     pfc::string8 out;
     BOOL answer;
     std::wstring title, file_type;
     {
-        dialog_driver driver(GetCurrentThreadId(), [](HWND dialog) {
-            SetDlgItemTextW(dialog, 0x47c, chosen.c_str());  // the file-name box
-            SetDlgItemTextW(dialog, 0x480, chosen.c_str());
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
+        dialog_driver driver(GetCurrentThreadId(), [&](HWND dialog) { dialog_driver::choose(dialog, chosen); });
         answer = ask(out);
         title = driver.title;
         file_type = driver.file_type;

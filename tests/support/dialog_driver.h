@@ -2,20 +2,28 @@
 // The real open-file dialog, answered from another thread as a user would answer it.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
-// Finds the dialog that the given thread shows and answers it; gives up after a minute, closing
-// whatever it found, so that a test fails instead of hanging.
+// Finds the dialog that the given thread shows and answers it with action, on a thread of its
+// own; it looks for a minute.
 class dialog_driver {
 public:
-    using action = void (*)(HWND dialog);
+    using action = std::function<void(HWND dialog)>;
 
     dialog_driver(DWORD dialog_thread, action answer)
-        : m_thread([this, dialog_thread, answer] { drive(dialog_thread, answer); }) {}
+        : m_thread([this, dialog_thread, answer = std::move(answer)] { drive(dialog_thread, answer); }) {}
     ~dialog_driver() { m_thread.join(); }
     dialog_driver(const dialog_driver&) = delete;
     dialog_driver& operator=(const dialog_driver&) = delete;
+
+    // What a user does who types file's full path and clicks OK.
+    static void choose(HWND dialog, const std::wstring& file) {
+        SetDlgItemTextW(dialog, 0x47c, file.c_str());  // the file-name box
+        SetDlgItemTextW(dialog, 0x480, file.c_str());
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
 
     std::wstring title;
     std::wstring file_type;
@@ -29,7 +37,7 @@ private:
         return FALSE;
     }
 
-    void drive(DWORD dialog_thread, action answer) {
+    void drive(DWORD dialog_thread, const action& answer) {
         HWND dialog = nullptr;
         for (int attempt = 0; attempt < 600 && !dialog; ++attempt) {
             EnumThreadWindows(dialog_thread, find_dialog, reinterpret_cast<LPARAM>(&dialog));
