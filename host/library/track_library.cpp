@@ -65,6 +65,6 @@ void track_library::reload(metadb_handle_list_cref tracks) {
         if (!track || !*track->get_path()) continue;
         const auto found = fresh.by_key.find(stored_text(track->get_path()), track->get_subsong_index(),
                                              [&](size_t row) { return fresh.row_key(row); });
-        if (found) track->set_fields(track->store().copy_fields(fresh.store->track(*found).fields(), fresh.columns));
+        if (found) track->set_fields(track->owner().copy_fields(fresh.store->track(*found).fields(), fresh.columns));
     }
 }

@@ -23,7 +23,7 @@ void random_number_service::seed(uint32_t value) {
 
 uint32_t random_number_service::genrand(uint32_t bound) {
     if (bound <= 1) return 0;
-    std::uniform_int_distribution<uint32_t> below(0, bound - 1);
+    std::uniform_int_distribution<uint32_t> numbers(0, bound - 1);
     std::lock_guard lock(m_lock);
-    return below(m_generator);
+    return numbers(m_generator);
 }

@@ -8,6 +8,7 @@
 #include "config/cfg_service_list.h"
 #include "pfc/string_convert.h"
 #include "sdk/core_api.h"
+#include "sdk/guid.h"
 #include "shared.h"
 #include "ui/resource.h"
 
@@ -225,8 +226,29 @@ void on_move_down(HWND page) {
     if (is_selected() && count >= 2 && selected_index != count - 1) move_selected(page, selected_index + 1);
 }
 
+bool same_fields(const service_properties& a, const service_properties& b) {
+    return pfc::guid_equal(a.guid, b.guid) && a.label == b.label && a.path == b.path &&
+           a.minimize_window == b.minimize_window && a.wait_process == b.wait_process &&
+           a.thread_count == b.thread_count && a.grouping_pattern == b.grouping_pattern && a.filter == b.filter &&
+           a.reload_info == b.reload_info;
+}
+
+// The record that was at index, found again after a message loop in which the list may have
+// changed: the one that still holds all that it held, GUID and every field, since GUIDs repeat
+// (a service made when no GUID could be had, a stored list that holds one twice). Of twins alike
+// in every field, the one still at index. None when it has gone or changed meanwhile.
+service_properties* record_found_again(const service_properties& was, int index) {
+    service_properties* at_index = record_at(index);
+    if (at_index != nullptr && same_fields(*at_index, was)) return at_index;
+    for (size_t i = 0; i < services().get_count(); ++i)
+        if (same_fields(services().get_item(i), was)) return &services().get_item_ref(i);
+    return nullptr;
+}
+
 void on_browse(HWND page) {
-    if (!is_selected()) return;
+    const service_properties* selected = selected_record();
+    if (selected == nullptr) return;
+    const service_properties was = *selected;
     const int index = selected_index;
     pfc::string8 file;
     if (uGetOpenFileName(page, "Executables (*.exe)|*.exe", 2048, "*.exe", "Please select service path", nullptr, file,
@@ -236,9 +258,12 @@ void on_browse(HWND page) {
     pfc::string8 quoted = "\"";
     quoted += file;
     quoted += "\"";
-    uSetDlgItemText(page, IDC_PATH, quoted);
-    // The file dialog ran a message loop of its own: the record is looked up afresh.
-    if (service_properties* record = record_at(index)) record->path = quoted;
+    // The file dialog ran a message loop of its own, in which the selection and the list may have
+    // changed: the path goes to the service that was selected when it opened.
+    service_properties* record = record_found_again(was, index);
+    if (record == nullptr) return;
+    record->path = quoted;
+    if (record == selected_record()) uSetDlgItemText(page, IDC_PATH, quoted);
 }
 
 void on_wait_process_clicked(HWND page, service_properties& record) {

@@ -1,8 +1,12 @@
 // Editing the selected service's fields: text edits, check boxes, the thread count and the
 // file dialog behind "...".
+#include <functional>
+
+#include "dialog_driver.h"
 #include "edit_typing_limit.h"
 #include "open_file_name_call.h"
 #include "page_fixture.h"
+#include "pfc/string_convert.h"
 #include "shared_test_hooks.h"
 
 namespace {
@@ -162,6 +166,58 @@ TEST_F(fields, browsing_puts_the_quoted_file_in_place_of_the_whole_path) {
     expected.offered_file = "";
     expected.save = FALSE;
     EXPECT_EQ(answer.answered(), std::optional(expected));
+}
+
+// The real file dialog runs a message loop of its own, in which the page goes on hearing what
+// is done to it: the chosen file goes to the service that was selected when the dialog opened,
+// wherever it is then, and to none when it has been removed; also where services share a GUID
+// (made when no GUID could be had).
+TEST_F(fields, a_browse_stores_the_file_in_the_service_that_was_selected_when_the_dialog_opened) {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring chosen = program;  // a file that exists, as the dialog wants
+    const std::string quoted = "\"" + pfc::utf8_from_utf16(chosen) + "\"";
+    const struct browse_case {
+        const char* meanwhile;
+        std::function<void()> change;
+        std::vector<size_t> order;  // the services of A, B, C that are left, in their order then
+        int selected;               // the row selected then
+        bool one_guid;              // all three with the all-zero GUID
+    } cases[] = {
+        {"nothing", [] {}, {0, 1, 2}, 1, false},
+        {"another service selected", [&] { select(2); }, {0, 1, 2}, 2, false},
+        {"the service moved down", [&] { command(IDC_MOVE_DOWN); }, {0, 2, 1}, 2, false},
+        {"the service moved up", [&] { command(IDC_MOVE_UP); }, {1, 0, 2}, 0, false},
+        {"the service removed", [&] { command(IDC_REMOVE); }, {0, 2}, 1, false},
+        {"nothing, one GUID", [] {}, {0, 1, 2}, 1, true},
+        {"the service moved down, one GUID", [&] { command(IDC_MOVE_DOWN); }, {0, 2, 1}, 2, true},
+        {"the service removed, one GUID", [&] { command(IDC_REMOVE); }, {0, 2}, 1, true},
+    };
+    for (const browse_case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        std::vector<service_properties> services = lettered_services(3);
+        if (c.one_guid)
+            for (service_properties& service : services) service.guid = GUID{};
+        open(services);
+        select(1);
+        {
+            dialog_driver driver(GetCurrentThreadId(), [&](HWND dialog) {
+                c.change();
+                dialog_driver::choose(dialog, chosen);
+            });
+            ASSERT_TRUE(click(IDC_BROWSE));
+        }
+
+        std::vector<std::string> expected;
+        for (size_t s : c.order) {
+            service_properties service = services[s];
+            if (s == 1) service.path = quoted;
+            expected.push_back(describe(service));
+        }
+        EXPECT_EQ(describe_all(), expected);
+        EXPECT_EQ(selected_row(), c.selected);
+        EXPECT_EQ(text(IDC_PATH), record(size_t(c.selected)).path.str()) << "the field shows the selected service";
+    }
 }
 
 TEST_F(fields, a_cancelled_browse_changes_nothing) {

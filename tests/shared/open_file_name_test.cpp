@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 
+#include "dialog_driver.h"
 #include "open_file_name_call.h"
 #include "pfc/string_convert.h"
 #include "shared_test_hooks.h"
@@ -17,49 +17,6 @@ constexpr const char* dialog_title = "Please select service path";
 BOOL ask(pfc::string_base& out) {
     return uGetOpenFileName(nullptr, exe_filter, 2048, "*.exe", dialog_title, nullptr, out, FALSE);
 }
-
-// Finds the dialog that the given thread shows and answers it; gives up after a minute, closing
-// whatever it found, so that a test fails instead of hanging.
-class dialog_driver {
-public:
-    using action = void (*)(HWND dialog);
-
-    dialog_driver(DWORD dialog_thread, action answer)
-        : m_thread([this, dialog_thread, answer] { drive(dialog_thread, answer); }) {}
-    ~dialog_driver() { m_thread.join(); }
-    dialog_driver(const dialog_driver&) = delete;
-    dialog_driver& operator=(const dialog_driver&) = delete;
-
-    std::wstring title;
-    std::wstring file_type;
-
-private:
-    static BOOL CALLBACK find_dialog(HWND window, LPARAM found) {
-        wchar_t window_class[32] = {};
-        GetClassNameW(window, window_class, 32);
-        if (std::wstring(window_class) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-
-    void drive(DWORD dialog_thread, action answer) {
-        HWND dialog = nullptr;
-        for (int attempt = 0; attempt < 600 && !dialog; ++attempt) {
-            EnumThreadWindows(dialog_thread, find_dialog, reinterpret_cast<LPARAM>(&dialog));
-            if (!dialog) Sleep(100);
-        }
-        if (!dialog) return;
-        wchar_t text[256] = {};
-        GetWindowTextW(dialog, text, 256);
-        title = text;
-        // the file-type box of the explorer-style dialog
-        GetDlgItemTextW(dialog, 0x470, text, 256);
-        file_type = text;
-        answer(dialog);
-    }
-
-    std::thread m_thread;
-};
 
 std::wstring exe_path() {
     wchar_t buffer[MAX_PATH];
@@ -141,17 +98,12 @@ TEST(open_file_name, an_answer_gives_the_full_path) {
 }
 
 TEST(open_file_name, real_dialog_gives_the_chosen_file) {
-    static std::wstring chosen;
-    chosen = exe_path();
+    const std::wstring chosen = exe_path();
     pfc::string8 out;
     BOOL answer;
     std::wstring title, file_type;
     {
-        dialog_driver driver(GetCurrentThreadId(), [](HWND dialog) {
-            SetDlgItemTextW(dialog, 0x47c, chosen.c_str());  // the file-name box
-            SetDlgItemTextW(dialog, 0x480, chosen.c_str());
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
+        dialog_driver driver(GetCurrentThreadId(), [&](HWND dialog) { dialog_driver::choose(dialog, chosen); });
         answer = ask(out);
         title = driver.title;
         file_type = driver.file_type;

@@ -13,8 +13,9 @@
 
 #include "library_track.h"
 #include "track_fields.h"
+#include "track_owner.h"
 
-class track_store {
+class track_store final : public track_owner {
 public:
     track_store(const track_store&) = delete;
     track_store& operator=(const track_store&) = delete;
@@ -43,8 +44,8 @@ public:
     };
     static reference make();
 
-    int add_ref() noexcept { return ++m_references; }
-    int release() noexcept;
+    int add_ref() noexcept override { return ++m_references; }
+    int release() noexcept override;
 
     // Texts and records that one thread of a load writes; the store keeps them once it adopts them.
     class arena {
@@ -90,8 +91,8 @@ public:
             for (size_t row = 0; row < part.size(); ++row) visit(part[row]);
     }
 
-    // A copy of fields (from another store) that lives as long as this one; any thread.
-    const track_fields& copy_fields(const track_fields& fields, const std::shared_ptr<const library_columns>& columns);
+    const track_fields& copy_fields(const track_fields& fields,
+                                    const std::shared_ptr<const library_columns>& columns) override;
     void keep(std::shared_ptr<const library_columns> columns);
 
 private:

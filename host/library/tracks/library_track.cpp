@@ -1,7 +1,6 @@
 #include "library_track.h"
 
 #include "local_filesystem.h"
-#include "track_store.h"
 
 namespace {
 
@@ -25,12 +24,12 @@ private:
 
 }  // namespace
 
-library_track::library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields)
-    : m_store(store), m_location(location, subsong), m_fields(fields) {}
+library_track::library_track(track_owner& owner, const char* location, uint32_t subsong, const track_fields* fields)
+    : m_owner(owner), m_location(location, subsong), m_fields(fields) {}
 
-int library_track::service_add_ref() noexcept { return m_store.add_ref(); }
+int library_track::service_add_ref() noexcept { return m_owner.add_ref(); }
 
-int library_track::service_release() noexcept { return m_store.release(); }
+int library_track::service_release() noexcept { return m_owner.release(); }
 
 bool library_track::service_query(service_ptr_t<service_base>& out, const GUID& guid) {
     return service_query_chain<service_interface>(as_service_base<library_track>(this), out, guid);

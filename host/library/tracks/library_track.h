@@ -1,8 +1,8 @@
 #pragma once
 // One track of the host's library, the handle that the component holds. Its location is fixed
 // for life; its fields are an immutable snapshot that a reload swaps while other threads are
-// formatting the track. Tracks live in a track_store with the text they point into, and a
-// handle holds the whole store: a million tracks cost no allocation and no counter each.
+// formatting the track. Tracks live in a store with the text they point into, and a handle holds
+// the whole store (its track_owner): a million tracks cost no allocation and no counter each.
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -11,13 +11,12 @@
 #include "sdk/metadb_handle.h"
 #include "titleformat_script.h"
 #include "track_fields.h"
-
-class track_store;
+#include "track_owner.h"
 
 class library_track final : public metadb_handle {
 public:
-    // location (a text of the store) and fields stay in store as long as the track.
-    library_track(track_store& store, const char* location, uint32_t subsong, const track_fields* fields);
+    // location (a text of the owner's) and fields stay in owner as long as the track.
+    library_track(track_owner& owner, const char* location, uint32_t subsong, const track_fields* fields);
     library_track(const library_track&) = delete;
     library_track& operator=(const library_track&) = delete;
 
@@ -37,9 +36,9 @@ public:
     // of this lower-case name, which is then value: what the pattern of that one field would give.
     std::optional<bool> read_field(std::string_view lower_name, std::string_view& value) const;
     const track_fields& fields() const { return *m_fields.load(std::memory_order_acquire); }
-    // fields must stay as long as the track's store.
+    // fields must stay as long as the track's owner.
     void set_fields(const track_fields& fields) { m_fields.store(&fields, std::memory_order_release); }
-    track_store& store() const { return m_store; }
+    track_owner& owner() const { return m_owner; }
 
 private:
     class location final : public playable_location {
@@ -53,7 +52,7 @@ private:
         uint32_t m_subsong;
     };
 
-    track_store& m_store;
+    track_owner& m_owner;
     location m_location;
     std::atomic<const track_fields*> m_fields;
 };
