@@ -204,7 +204,9 @@ profile_config::profile_config(const std::wstring& folder, const std::wstring& c
 }
 
 std::optional<std::string> profile_config::save(const std::vector<unsigned char>& bytes) {
-    if (m_stored == bytes && !m_owner_unwritten) {
+    // A writer's config.bin that went, alone or with its folder, is written again.
+    const bool gone = m_lock.held() && GetFileAttributesW(m_path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (m_stored == bytes && !m_owner_unwritten && !gone) {
         tidy();
         return std::nullopt;
     }
