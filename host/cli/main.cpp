@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "command.h"
+#include "command_outcome.h"
+#include "command_record.h"
 #include "component_config_file.h"
 #include "component_loader.h"
 #include "console_interrupt.h"
@@ -20,14 +22,6 @@
 #include "track_library.h"
 
 namespace {
-
-enum exit_status {
-    exit_ran = 0,
-    exit_host_failed = 1,
-    exit_usage = 2,
-    exit_component_reported = 3,
-    exit_interrupted = 130,  // as a shell reports a program that Ctrl+C ended
-};
 
 // Set once the command line asks for it, so that even a crash line is a JSON object then.
 bool json_lines = false;
@@ -162,11 +156,15 @@ parsed_command_line parse(const std::vector<std::string>& words) {
     return parsed;
 }
 
-int fail(exit_status status, const std::string& message) {
+// The command's last line, when it has one, and its status.
+int finish(const command_record& record) {
+    const command_outcome outcome = outcome_of(record);
     std::fflush(stdout);
-    std::fputs(standard_error_line(json_lines, "error", message).c_str(), stderr);
-    std::fflush(stderr);
-    return status;
+    if (outcome.last_words) {
+        std::fputs(standard_error_line(json_lines, "error", *outcome.last_words).c_str(), stderr);
+        std::fflush(stderr);
+    }
+    return static_cast<int>(outcome.status);
 }
 
 // A fault that nothing caught ends the host with a line that says what it was, not with a
@@ -178,7 +176,7 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
     describe_fault(*fault->ExceptionRecord, text + prefix, sizeof text - prefix);
     std::fputs(standard_error_line(json_lines, "error", text).c_str(), stderr);
     std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), exit_host_failed);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_status::host_failed));
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -192,37 +190,43 @@ bool asks_for_json(const std::vector<std::string>& words) {
     return false;
 }
 
+void run_command(const parsed_command_line& parsed, command_record& record) {
+    // Before the session: from here on no interrupt ends the host half way.
+    const console_interrupt interrupts;
+    host_session session(parsed.options, parsed.chosen->may_change_configuration);
+    parsed.chosen->run(session, record, parsed.arguments);
+    session.wait_idle();
+    event_output& output = session.runtime().output();
+    if (const auto warning = session.save_config()) output.warning(*warning);
+    if (output.had_failures()) record.failed();
+    if (console_interrupt::interrupted()) record.interrupted();
+    if (output.had_reports()) record.reported();
+}
+
 int run(const std::vector<std::string>& words) {
     json_lines = asks_for_json(words);
+    command_record record;
     try {
         const parsed_command_line parsed = parse(words);
         if (parsed.help) {
             print_usage(parsed.chosen);
-            return exit_ran;
+        } else {
+            run_command(parsed, record);
         }
-        // Before the session: from here on no interrupt ends the host half way.
-        const console_interrupt interrupts;
-        host_session session(parsed.options, parsed.chosen->may_change_configuration);
-        parsed.chosen->run(session, parsed.arguments);
-        session.wait_idle();
-        const event_output& output = session.runtime().output();
-        if (const auto warning = session.save_config()) session.runtime().output().warning(*warning);
-        if (output.had_failures()) return exit_host_failed;
-        if (console_interrupt::interrupted()) return exit_interrupted;
-        return output.had_reports() ? exit_component_reported : exit_ran;
     } catch (const usage_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const library_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const component_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const config_file_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const std::exception& error) {
-        return fail(exit_host_failed, error.what());
+        record.failed(error.what());
     } catch (...) {
-        return fail(exit_host_failed, "unknown failure");
+        record.failed("unknown failure");
     }
+    return finish(record);
 }
 
 }  // namespace

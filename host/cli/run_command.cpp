@@ -43,7 +43,7 @@ bool answer_interrupt(unsigned number, progress_dialog& progress, event_output& 
     return true;
 }
 
-void run_run(host_session& session, const std::vector<std::string>& arguments) {
+void run_run(host_session& session, command_record&, const std::vector<std::string>& arguments) {
     std::set<std::string> options = track_selection_options;
     options.insert("--abort-after");
     const command_arguments parsed(arguments, options);
