@@ -66,6 +66,9 @@ void run_run(host_session& session, command_record&, const std::vector<std::stri
                                                       aborted_by_interrupt = true;
                                               });
 
+    // A line that cannot be written ends the run as its Abort does: no further program starts.
+    output.when_lines_lost([&progress] { progress.abort_every_job(); });
+
     metadb_handle_list_t selection = select_tracks(session, parsed);
     const program_streams streams;
     if (guid) {
