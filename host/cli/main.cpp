@@ -92,7 +92,7 @@ void print_usage(const command* chosen) {
         "or line feed is written as the two characters \\t, \\r or \\n; other characters, the\n"
         "backslash included, as they are. With --json the texts are exact JSON strings instead.\n"
         "The programs that run starts write to host.exe's standard error, never among the events,\n"
-        "and read the null device.\n"
+        "and read the null device. With --json their lines come as {\"type\":\"program\",...} there.\n"
         "\n"
         "Exit status: 2 with one line on standard error for a wrong command line or a bad file\n"
         "(library, component, stored configuration); 1 when the host failed, crashed, a failure of\n"

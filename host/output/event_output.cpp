@@ -82,8 +82,16 @@ void event_output::print(std::string_view plain_lines, const json_object& object
                            : "cannot write standard error: " + standard_stream::error().failure().value_or("unknown error"));
 }
 
+void event_output::program_line(std::string_view text) {
+    write_standard_error(json() ? json_object().text("type", "program").text("text", text).line() + "\n"
+                                : std::string(text) + "\n");
+}
+
 void event_output::to_standard_error(std::string_view kind, std::string_view text) {
-    const std::string line = standard_error_line(json(), kind, text);
+    write_standard_error(standard_error_line(json(), kind, text));
+}
+
+void event_output::write_standard_error(const std::string& line) {
     bool written;
     {
         std::lock_guard guard(m_error_lock);

@@ -46,6 +46,9 @@ public:
     void warning(std::string_view text);
     // What the host is doing, when it would otherwise seem to hang.
     void notice(std::string_view text);
+    // A line that a program of a run wrote, given on to standard error: with JSON as
+    // {"type":"program","text":TEXT}, else as it is.
+    void program_line(std::string_view text);
     // A command's own output: plain_lines (already escaped, each ending in \n), or object. Throws
     // output_error when standard output cannot take it.
     void print(std::string_view plain_lines, const json_object& object);
@@ -80,6 +83,7 @@ private:
     // Answers whether the line was written (or captured). Every line refused once one was lost.
     bool emit(std::string line);
     void to_standard_error(std::string_view kind, std::string_view text);
+    void write_standard_error(const std::string& line);
     void lose_lines();
 
     const sink m_sink;
