@@ -2,14 +2,15 @@
 
 #include <exception>
 
+#include "count_text.h"
+
 std::string command_record::actions_not_performed() const {
     if (m_performed >= m_actions.size()) return {};
-    std::string words;
-    for (size_t i = m_performed; i < m_actions.size(); ++i) words += (i > m_performed ? ", " : "") + m_actions[i];
-    const std::string total = " of " + std::to_string(m_actions.size()) + " (" + words + ")";
+    const std::string total =
+        " of " + grouped_digits(m_actions.size()) + " (" + listed_in_short(m_actions, m_performed) + ")";
     if (m_performed + 1 == m_actions.size())
-        return "its action " + std::to_string(m_performed + 1) + total + " was not performed";
-    return "its actions " + std::to_string(m_performed + 1) + " to " + std::to_string(m_actions.size()) + total +
+        return "its action " + grouped_digits(m_performed + 1) + total + " was not performed";
+    return "its actions " + grouped_digits(m_performed + 1) + " to " + grouped_digits(m_actions.size()) + total +
            " were not performed";
 }
 

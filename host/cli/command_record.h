@@ -16,8 +16,8 @@ public:
     void performed(size_t count) { m_performed = count; }
     const std::vector<std::string>& actions() const { return m_actions; }
     size_t performed_count() const { return m_performed; }
-    // "its actions 3 to 4 of 4 (path, wait) were not performed", the words of a long list cut
-    // short; empty when every action was performed.
+    // "its actions 3 to 4 of 4 (path, wait) were not performed", of a long list only the first
+    // words and how many more; empty when every action was performed.
     std::string actions_not_performed() const;
 
     // A usage error or a bad input file; why is said at the end. The first one counts.
