@@ -14,6 +14,7 @@
 
 #include "command.h"
 #include "command_arguments.h"
+#include "command_record.h"
 #include "console_interrupt.h"
 #include "control_driver.h"
 #include "event_output.h"
@@ -266,17 +267,6 @@ void perform(const action& a, const preferences_page_controls& c, const preferen
     }
 }
 
-// Which actions an interrupt left undone, by their places on the command line and their words.
-std::string not_performed(const std::vector<action>& actions, size_t first) {
-    std::string words;
-    for (size_t i = first; i < actions.size(); ++i) words += (i > first ? ", " : "") + actions[i].word;
-    const std::string total = " of " + std::to_string(actions.size()) + " (" + words + ")";
-    if (first + 1 == actions.size())
-        return "prefs was interrupted: its action " + std::to_string(first + 1) + total + " was not performed";
-    return "prefs was interrupted: its actions " + std::to_string(first + 1) + " to " +
-           std::to_string(actions.size()) + total + " were not performed";
-}
-
 service_ptr_t<preferences_page> component_page() {
     service_enum_t<preferences_page> pages;
     service_ptr_t<preferences_page> page;
@@ -284,8 +274,11 @@ service_ptr_t<preferences_page> component_page() {
     return page;
 }
 
-void run_prefs(host_session& session, const std::vector<std::string>& arguments) {
+void run_prefs(host_session& session, command_record& record, const std::vector<std::string>& arguments) {
     const std::vector<action> actions = parse_actions(arguments);
+    std::vector<std::string> words;
+    for (const action& a : actions) words.push_back(a.word);
+    record.asked(std::move(words));
     const service_ptr_t<preferences_page> page = component_page();
     preferences_window window(*page, session.main_window(), true);
     const preferences_page_controls controls = find_preferences_page_controls(window.page());
@@ -300,11 +293,13 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
     for (; done < actions.size() && window.is_open() && !close_asked; ++done)
         perform(actions[done], controls, window, close_asked, session);
     if (close_asked && window.is_open()) SendMessageW(window.frame(), WM_CLOSE, 0, 0);
-    // A hold, always the last action, that an interrupt came before has nothing left to wait for.
-    const bool left_undone = done < actions.size() && actions[done].word != "hold";
-    if (close_asked && left_undone) {
+    // A hold, always the last action, that an interrupt came before counts as performed: the
+    // window that it would wait for is closed.
+    if (done + 1 == actions.size() && actions[done].word == "hold") ++done;
+    record.performed(done);
+    if (close_asked && done < actions.size()) {
         response.count_as(console_interrupt_response::outcome::interrupted);
-        session.runtime().output().notice(not_performed(actions, done));
+        session.runtime().output().notice("prefs was interrupted: " + record.actions_not_performed());
     }
 }
 
