@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+class command_record;
 class host_session;
 
 // A wrong command line or a bad input file: one line on standard error, exit status 2.
@@ -18,8 +19,9 @@ struct command {
     const char* name;
     const char* usage;        // the command's part of the command line, such as "run SEL [--tracks ROWS]"
     const char* description;  // lines for --help, each ending in \n
-    // Runs the command; the host waits until it is idle afterwards.
-    void (*run)(host_session& session, const std::vector<std::string>& arguments);
+    // Runs the command, noting in record what it was asked and what it did; the host waits until
+    // it is idle afterwards.
+    void (*run)(host_session& session, command_record& record, const std::vector<std::string>& arguments);
     // Whether the command may change the stored configuration: it then holds the profile.
     bool may_change_configuration = false;
 };

@@ -1,23 +1,11 @@
 #include "host_session.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "command.h"
 #include "file_messages.h"
 #include "pfc/string_convert.h"
+#include "profile_folder.h"
 
 namespace {
-
-void create_profile_folder(const std::wstring& folder) {
-    const std::filesystem::path path(folder);
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error))
-        throw usage_error("the profile " + pfc::utf8_from_utf16(folder) + " is a file, not a folder");
-    std::filesystem::create_directories(path, error);
-    if (error || !std::filesystem::is_directory(path, error))
-        throw usage_error("cannot create the profile folder " + pfc::utf8_from_utf16(folder));
-}
 
 // A stored configuration that the component cannot read stays untouched: the host then
 // refuses to go on rather than overwrite it at exit.
@@ -34,12 +22,17 @@ void give_stored_config(foobar2000_client& client, const std::vector<unsigned ch
 host_session::host_session(const host_options& options, bool may_change_configuration) {
     m_runtime = std::make_unique<host_runtime>(event_output::sink::standard_streams);
     if (options.json) m_runtime->output().set_format(event_output::format::json);
+    // Every file of the profile is named from one form of its folder's name.
+    const std::wstring profile_folder = normal_profile_folder(options.profile_folder);
     // Refused at once, before anything slow: another host.exe that may write holds the profile.
-    create_profile_folder(options.profile_folder);
-    m_lock = std::make_unique<profile_lock>(options.profile_folder);
+    make_profile_folder(profile_folder);
+    m_lock = std::make_unique<profile_lock>(profile_folder);
     // A profile that cannot be locked (a read-only folder) can still serve a command that changes
     // nothing; a change then fails when it is saved.
-    if (may_change_configuration && m_lock->take() == profile_lock::outcome::in_use)
+    if (may_change_configuration &&
+        m_lock->take([&] {
+            m_runtime->output().notice("waiting for another host.exe to finish putting a file of the profile right");
+        }) == profile_lock::outcome::in_use)
         throw config_file_error(m_lock->problem());
     if (options.library_file) {
         const std::string library_file = pfc::utf8_from_utf16(*options.library_file);
@@ -54,7 +47,7 @@ host_session::host_session(const host_options& options, bool may_change_configur
     m_component =
         loaded_component::load_library(m_runtime->registry(), options.component_dll, [&](foobar2000_client& client) {
             m_config =
-                std::make_unique<profile_config>(options.profile_folder, file_name_of(options.component_dll), *m_lock);
+                std::make_unique<profile_config>(profile_folder, file_name_of(options.component_dll), *m_lock);
             if (m_config->stored()) give_stored_config(client, *m_config->stored(), m_config->path());
         });
     m_config->taken_in(take_config(m_component->client()));

@@ -7,7 +7,7 @@
 
 namespace {
 
-void run_info(host_session& session, const std::vector<std::string>& arguments) {
+void run_info(host_session& session, command_record&, const std::vector<std::string>& arguments) {
     command_arguments(arguments, {}).expect_positional(0, "");
     bool installed = true;
     for (const auto& validator : session.registry().all_of<component_installation_validator>())

@@ -1,14 +1,13 @@
 // host.exe: loads a component and drives it from the command line.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "command_outcome.h"
+#include "command_record.h"
 #include "component_config_file.h"
 #include "component_loader.h"
 #include "console_interrupt.h"
@@ -17,24 +16,17 @@
 #include "host_session.h"
 #include "pfc/string_convert.h"
 #include "program_folder.h"
+#include "standard_stream.h"
 #include "track_library.h"
 
 namespace {
-
-enum exit_status {
-    exit_ran = 0,
-    exit_host_failed = 1,
-    exit_usage = 2,
-    exit_component_reported = 3,
-    exit_interrupted = 130,  // as a shell reports a program that Ctrl+C ended
-};
 
 // Set once the command line asks for it, so that even a crash line is a JSON object then.
 bool json_lines = false;
 
 void print_help(std::string text) {
     if (json_lines) text = json_object().text("type", "help").text("text", text).line() + "\n";
-    std::fputs(text.c_str(), stdout);
+    standard_stream::output().write(text);
 }
 
 // host.exe COMMAND --help: that command's part of the whole help.
@@ -100,17 +92,19 @@ void print_usage(const command* chosen) {
         "or line feed is written as the two characters \\t, \\r or \\n; other characters, the\n"
         "backslash included, as they are. With --json the texts are exact JSON strings instead.\n"
         "The programs that run starts write to host.exe's standard error, never among the events,\n"
-        "and read the null device.\n"
+        "and read the null device. With --json their lines come as {\"type\":\"program\",...} there.\n"
         "\n"
         "Exit status: 2 with one line on standard error for a wrong command line or a bad file\n"
-        "(library, component, stored configuration); 1 when the host failed, crashed, or a failure\n"
-        "of the component reached it; 130 when Ctrl+C (or SIGINT, or closing the console) ended the\n"
-        "command: it presses a run's Abort and waits for the programs already started, and closes\n"
-        "the preferences window of prefs, which then saves and exits 0 (130 when it left an\n"
-        "action undone); 3 when the component reported something (a message window, \"No input\n"
-        "items.\" included, or a console line); 0 otherwise. Warnings (a library without a\n"
-        "location column, a kept configuration) and notices (a run aborted or interrupted, after\n"
-        "how many groups) are lines on standard error that leave the status as it is.\n"
+        "(library, component, stored configuration); 1 when the host failed, crashed, a failure of\n"
+        "the component reached it, or its output could not be written (a full disk, a closed pipe:\n"
+        "the command ends at the first such write); 130 when Ctrl+C (or SIGINT, or closing the\n"
+        "console) ended the command: it presses a run's Abort and waits for the programs already\n"
+        "started, and closes the preferences window of prefs, which then saves and exits 0 (130\n"
+        "when it left an action undone); 3 when the component reported something (a message\n"
+        "window, \"No input items.\" included, or a console line); 0 otherwise. Warnings (a library\n"
+        "without a location column, a kept configuration) and notices (a run aborted or\n"
+        "interrupted, after how many groups) are lines on standard error that leave the status as\n"
+        "it is.\n"
         "docs/host-command-line.md says all of it in full.\n";
     print_help(text);
 }
@@ -162,23 +156,21 @@ parsed_command_line parse(const std::vector<std::string>& words) {
     return parsed;
 }
 
-int fail(exit_status status, const std::string& message) {
-    std::fflush(stdout);
-    std::fputs(standard_error_line(json_lines, "error", message).c_str(), stderr);
-    std::fflush(stderr);
-    return status;
+// The command's last line, when it has one, and its status.
+int finish(const command_record& record) {
+    const command_outcome outcome = outcome_of(record);
+    if (outcome.last_words) standard_stream::error().write(standard_error_line(json_lines, "error", *outcome.last_words));
+    return static_cast<int>(outcome.status);
 }
 
 // A fault that nothing caught ends the host with a line that says what it was, not with a
 // debugger.
 LONG WINAPI report_crash(EXCEPTION_POINTERS* fault) {
-    std::fflush(stdout);
     char text[MAX_PATH + 128] = "crashed: ";
     const size_t prefix = std::strlen(text);
     describe_fault(*fault->ExceptionRecord, text + prefix, sizeof text - prefix);
-    std::fputs(standard_error_line(json_lines, "error", text).c_str(), stderr);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), exit_host_failed);
+    standard_stream::error().write_unchecked(standard_error_line(json_lines, "error", text));
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_status::host_failed));
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -192,37 +184,46 @@ bool asks_for_json(const std::vector<std::string>& words) {
     return false;
 }
 
+void run_command(const parsed_command_line& parsed, command_record& record) {
+    // Before the session: from here on no interrupt ends the host half way.
+    const console_interrupt interrupts;
+    host_session session(parsed.options, parsed.chosen->may_change_configuration);
+    parsed.chosen->run(session, record, parsed.arguments);
+    session.wait_idle();
+    event_output& output = session.runtime().output();
+    if (const auto warning = session.save_config()) output.warning(*warning);
+    if (output.had_failures()) record.failed();
+    if (console_interrupt::interrupted()) record.interrupted();
+    if (output.had_reports()) record.reported();
+}
+
 int run(const std::vector<std::string>& words) {
     json_lines = asks_for_json(words);
+    command_record record;
     try {
         const parsed_command_line parsed = parse(words);
         if (parsed.help) {
             print_usage(parsed.chosen);
-            return exit_ran;
+        } else {
+            run_command(parsed, record);
         }
-        // Before the session: from here on no interrupt ends the host half way.
-        const console_interrupt interrupts;
-        host_session session(parsed.options, parsed.chosen->may_change_configuration);
-        parsed.chosen->run(session, parsed.arguments);
-        session.wait_idle();
-        const event_output& output = session.runtime().output();
-        if (const auto warning = session.save_config()) session.runtime().output().warning(*warning);
-        if (output.had_failures()) return exit_host_failed;
-        if (console_interrupt::interrupted()) return exit_interrupted;
-        return output.had_reports() ? exit_component_reported : exit_ran;
     } catch (const usage_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const library_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const component_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const config_file_error& error) {
-        return fail(exit_usage, error.what());
+        record.refused(error.what());
     } catch (const std::exception& error) {
-        return fail(exit_host_failed, error.what());
+        record.failed(error.what());
     } catch (...) {
-        return fail(exit_host_failed, "unknown failure");
+        record.failed("unknown failure");
     }
+    // Whatever else the command did: a reader must not take the part it got for the whole.
+    if (const auto why = standard_stream::output().failure()) record.failed("cannot write the output: " + *why);
+    if (standard_stream::error().failure()) record.failed();
+    return finish(record);
 }
 
 }  // namespace
@@ -230,9 +231,6 @@ int run(const std::vector<std::string>& words) {
 int wmain(int argc, wchar_t** argv) {
     SetUnhandledExceptionFilter(report_crash);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    // Lines end in \n alone, whatever reads them.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.push_back(pfc::utf8_from_utf16(argv[i]));
     return run(words);

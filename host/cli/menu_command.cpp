@@ -8,7 +8,7 @@
 
 namespace {
 
-void run_menu(host_session& session, const std::vector<std::string>& arguments) {
+void run_menu(host_session& session, command_record&, const std::vector<std::string>& arguments) {
     const command_arguments parsed(arguments, track_selection_options);
     parsed.expect_positional(0, "");
     track_context_menu menu(session.registry(), select_tracks(session, parsed));

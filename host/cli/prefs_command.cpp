@@ -14,6 +14,7 @@
 
 #include "command.h"
 #include "command_arguments.h"
+#include "command_record.h"
 #include "console_interrupt.h"
 #include "control_driver.h"
 #include "event_output.h"
@@ -107,6 +108,15 @@ std::vector<action> parse_actions(const std::vector<std::string>& words) {
         if (a.word == "browse") check_browsed_file(a.argument);
         actions.push_back(a);
     }
+    // Nothing can follow the window that hold waits for: its closing ends the command (under
+    // build/wine-run only an interrupt closes it, which leaves every later action undone).
+    const auto first_hold = std::find_if(actions.begin(), actions.end(), [](const action& a) { return a.word == "hold"; });
+    if (first_hold != actions.end() && first_hold + 1 != actions.end()) {
+        const size_t next = size_t(first_hold - actions.begin()) + 1;
+        throw usage_error("prefs: hold must be the last action, since the command ends when its window is closed: "
+                          "action " + std::to_string(next + 1) + " of " + std::to_string(actions.size()) + " (" +
+                          actions[next].word + ") follows it");
+    }
     return actions;
 }
 
@@ -183,7 +193,9 @@ void hold(const preferences_window& window, const std::atomic<bool>& close_asked
     std::string last_problem = session.save_config().value_or("");
     if (!last_problem.empty()) session.runtime().output().warning(last_problem);
     session.runtime().output().notice("prefs hold: waiting until the preferences window is closed");
-    bool unsaved = false;  // the page handled a message that may have changed it, due at save_at
+    // A save is due at save_at: the page handled a message, which may have changed it, or the last
+    // save failed.
+    bool save_due = false;
     ULONGLONG save_at = 0;
     for (;;) {
         MSG message;
@@ -194,16 +206,16 @@ void hold(const preferences_window& window, const std::atomic<bool>& close_asked
             DispatchMessageW(&message);
         }
         if (!window.is_open() || close_asked) return;
-        if (unsaved && GetTickCount64() >= save_at) {
-            unsaved = !save_while_holding(session, last_problem);
+        if (save_due && GetTickCount64() >= save_at) {
+            save_due = !save_while_holding(session, last_problem);
             save_at = GetTickCount64() + hold_save_delay_ms;
         }
         const ULONGLONG now = GetTickCount64();
-        const DWORD timeout = !unsaved ? INFINITE : save_at > now ? static_cast<DWORD>(save_at - now) : 0;
+        const DWORD timeout = !save_due ? INFINITE : save_at > now ? static_cast<DWORD>(save_at - now) : 0;
         // The page changes only while it handles a message, sent ones included, which wake this too.
         if (MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 &&
-            !unsaved) {
-            unsaved = true;
+            !save_due) {
+            save_due = true;
             save_at = GetTickCount64() + hold_save_delay_ms;
         }
     }
@@ -255,17 +267,6 @@ void perform(const action& a, const preferences_page_controls& c, const preferen
     }
 }
 
-// Which actions an interrupt left undone, by their places on the command line and their words.
-std::string not_performed(const std::vector<action>& actions, size_t first) {
-    std::string words;
-    for (size_t i = first; i < actions.size(); ++i) words += (i > first ? ", " : "") + actions[i].word;
-    const std::string total = " of " + std::to_string(actions.size()) + " (" + words + ")";
-    if (first + 1 == actions.size())
-        return "prefs was interrupted: its action " + std::to_string(first + 1) + total + " was not performed";
-    return "prefs was interrupted: its actions " + std::to_string(first + 1) + " to " +
-           std::to_string(actions.size()) + total + " were not performed";
-}
-
 service_ptr_t<preferences_page> component_page() {
     service_enum_t<preferences_page> pages;
     service_ptr_t<preferences_page> page;
@@ -273,8 +274,12 @@ service_ptr_t<preferences_page> component_page() {
     return page;
 }
 
-void run_prefs(host_session& session, const std::vector<std::string>& arguments) {
+void run_prefs(host_session& session, command_record& record, const std::vector<std::string>& arguments) {
     const std::vector<action> actions = parse_actions(arguments);
+    std::vector<std::string> words;
+    words.reserve(actions.size());
+    for (const action& a : actions) words.push_back(a.word);
+    record.asked(std::move(words));
     const service_ptr_t<preferences_page> page = component_page();
     preferences_window window(*page, session.main_window(), true);
     const preferences_page_controls controls = find_preferences_page_controls(window.page());
@@ -289,14 +294,13 @@ void run_prefs(host_session& session, const std::vector<std::string>& arguments)
     for (; done < actions.size() && window.is_open() && !close_asked; ++done)
         perform(actions[done], controls, window, close_asked, session);
     if (close_asked && window.is_open()) SendMessageW(window.frame(), WM_CLOSE, 0, 0);
-    // The actions after a hold belong to the window that it waited for, however that was closed;
-    // a hold that an interrupt came before has nothing left to wait for.
-    const bool left_undone = done < actions.size() && actions[done].word != "hold" &&
-                             std::none_of(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(done),
-                                          [](const action& a) { return a.word == "hold"; });
-    if (close_asked && left_undone) {
+    // A hold, always the last action, that an interrupt came before counts as performed: the
+    // window that it would wait for is closed.
+    if (done + 1 == actions.size() && actions[done].word == "hold") ++done;
+    record.performed(done);
+    if (close_asked && done < actions.size()) {
         response.count_as(console_interrupt_response::outcome::interrupted);
-        session.runtime().output().notice(not_performed(actions, done));
+        session.runtime().output().notice("prefs was interrupted: " + record.actions_not_performed());
     }
 }
 
@@ -319,8 +323,8 @@ const command_registrar registrar({
     "      hold                              save, then wait until the window is closed (says\n"
     "                                        so on standard error), saving each change made in\n"
     "                                        the window half a second after it; Ctrl+C closes it\n"
-    "    Ctrl+C before an action leaves it and the rest undone: a notice names them, exit\n"
-    "    status 130 (the actions after hold are never performed, however the window closed).\n"
+    "    hold is the last action: the command ends when its window is closed. Ctrl+C before\n"
+    "    an action leaves it and the rest undone: a notice names them, exit status 130.\n"
     "    A disabled control ignores its click. An action that does not fit (unknown word,\n"
     "    missing argument, no such row, a FILE that cannot be read) changes nothing: exit\n"
     "    status 2. show prints\n"

@@ -43,7 +43,7 @@ bool answer_interrupt(unsigned number, progress_dialog& progress, event_output& 
     return true;
 }
 
-void run_run(host_session& session, const std::vector<std::string>& arguments) {
+void run_run(host_session& session, command_record&, const std::vector<std::string>& arguments) {
     std::set<std::string> options = track_selection_options;
     options.insert("--abort-after");
     const command_arguments parsed(arguments, options);
@@ -66,24 +66,30 @@ void run_run(host_session& session, const std::vector<std::string>& arguments) {
                                                       aborted_by_interrupt = true;
                                               });
 
+    // A line that cannot be written ends the run as its Abort does: no further program starts.
+    output.when_lines_lost([&progress] { progress.abort_every_job(); });
+
     metadb_handle_list_t selection = select_tracks(session, parsed);
-    const program_streams streams;
-    if (guid) {
-        // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
-        // shortcut runs it, through every item, without a menu.
-        if (!track_context_menu(session.registry(), selection).has_command(*guid))
-            throw usage_error("no command " + selector);
-        for (const auto& item : session.registry().all_of<contextmenu_item>())
-            for (unsigned index = 0, count = item->get_num_items(); index < count; ++index)
-                item->item_execute_simple(index, *guid, selection, contextmenu_caller_undefined);
-    } else {
-        // The menu holds the selection, as the player's does while it is open: no second list.
-        track_context_menu menu(session.registry(), std::move(selection));
-        const auto* command = menu.command_at(position);
-        if (!command) throw usage_error("no command " + selector + " in the menu");
-        menu.execute(*command);
+    {
+        // Until the run has ended: what its programs wrote comes before what the run says last.
+        const program_streams streams(output);
+        if (guid) {
+            // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
+            // shortcut runs it, through every item, without a menu.
+            if (!track_context_menu(session.registry(), selection).has_command(*guid))
+                throw usage_error("no command " + selector);
+            for (const auto& item : session.registry().all_of<contextmenu_item>())
+                for (unsigned index = 0, count = item->get_num_items(); index < count; ++index)
+                    item->item_execute_simple(index, *guid, selection, contextmenu_caller_undefined);
+        } else {
+            // The menu holds the selection, as the player's does while it is open: no second list.
+            track_context_menu menu(session.registry(), std::move(selection));
+            const auto* command = menu.command_at(position);
+            if (!command) throw usage_error("no command " + selector + " in the menu");
+            menu.execute(*command);
+        }
+        session.wait_idle();
     }
-    session.wait_idle();
     // Said at the end, once: the press itself comes on a worker's thread.
     const std::optional<size_t> pressed_after = progress.last_abort_pressed_after();
     if (pressed_after && !aborted_by_interrupt) output.notice(abort_pressed_after(*pressed_after));

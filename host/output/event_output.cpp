@@ -1,7 +1,8 @@
 #include "event_output.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "standard_stream.h"
 
 std::string escape_printed_text(std::string_view text) {
     std::string out;
@@ -65,34 +66,58 @@ void event_output::warning(std::string_view text) { to_standard_error("warning",
 void event_output::notice(std::string_view text) { to_standard_error("notice", text); }
 
 void event_output::print(std::string_view plain_lines, const json_object& object) {
+    bool written = true;
     if (json()) {
-        emit(object.line());
-        return;
+        written = emit(object.line());
+    } else {
+        while (written && !plain_lines.empty()) {
+            const size_t end = std::min(plain_lines.find('\n'), plain_lines.size());
+            written = emit(std::string(plain_lines.substr(0, end)));
+            plain_lines.remove_prefix(std::min(end + 1, plain_lines.size()));
+        }
     }
-    while (!plain_lines.empty()) {
-        const size_t end = std::min(plain_lines.find('\n'), plain_lines.size());
-        emit(std::string(plain_lines.substr(0, end)));
-        plain_lines.remove_prefix(std::min(end + 1, plain_lines.size()));
-    }
+    if (written) return;
+    const auto why = standard_stream::output().failure();
+    throw output_error(why ? "cannot write the output: " + *why
+                           : "cannot write standard error: " + standard_stream::error().failure().value_or("unknown error"));
+}
+
+void event_output::program_line(std::string_view text) {
+    write_standard_error(json() ? json_object().text("type", "program").text("text", text).line() + "\n"
+                                : std::string(text) + "\n");
 }
 
 void event_output::to_standard_error(std::string_view kind, std::string_view text) {
-    const std::string line = standard_error_line(json(), kind, text);
-    std::lock_guard guard(m_error_lock);
-    // Printed by a test host as well, so that a failure nobody asked for is still seen.
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    write_standard_error(standard_error_line(json(), kind, text));
 }
 
-void event_output::emit(std::string line) {
-    std::lock_guard guard(m_lock);
-    if (m_sink == sink::capture) {
-        m_lines.push_back(std::move(line));
-    } else {
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+void event_output::write_standard_error(const std::string& line) {
+    bool written;
+    {
+        std::lock_guard guard(m_error_lock);
+        // Printed by a test host as well, so that a failure nobody asked for is still seen.
+        written = standard_stream::error().write(line);
     }
+    if (!written) lose_lines();
+}
+
+bool event_output::emit(std::string line) {
+    {
+        std::lock_guard guard(m_lock);
+        if (m_sink == sink::capture) {
+            m_lines.push_back(std::move(line));
+            return true;
+        }
+        // The command's lines end with the first one lost, on either stream.
+        line += '\n';
+        if (!m_lost_lines && standard_stream::output().write(line)) return true;
+    }
+    lose_lines();
+    return false;
+}
+
+void event_output::lose_lines() {
+    if (!m_lost_lines.exchange(true) && m_when_lines_lost) m_when_lines_lost();
 }
 
 std::vector<std::string> event_output::take_lines() {

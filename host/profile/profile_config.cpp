@@ -2,15 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "file_error.h"
 #include "file_messages.h"
 #include "file_reading.h"
 #include "file_replacement.h"
 #include "pfc/string_convert.h"
+#include "profile_folder.h"
 
 namespace {
 
@@ -67,24 +71,69 @@ std::optional<std::string> owner_named(const std::wstring& path) {
     return name;
 }
 
+// Windows names files without regard to letter case.
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool starts_with_name(std::wstring_view name, std::wstring_view start) {
+    return name.size() >= start.size() && same_name(name.substr(0, start.size()), start);
+}
+
+bool same_file_name(const std::string& a, const std::string& b) {
+    return same_name(pfc::utf16_from_utf8(a), pfc::utf16_from_utf8(b));
+}
+
 // The kept copies' prefix: path + ".damaged-".
 std::wstring copy_prefix(const std::wstring& path) { return file_name_of(path) + L".damaged-"; }
 
+bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Takes count digits from the front of text.
+bool take_digits(std::wstring_view& text, size_t count) {
+    if (text.size() < count || !std::all_of(text.begin(), text.begin() + std::ptrdiff_t(count), is_digit)) return false;
+    text.remove_prefix(count);
+    return true;
+}
+
+// Whether name is one that new_copy gives a copy of path: PREFIX + "YYYYMMDD-HHMMSS", and "-N"
+// behind it for a second, third, ... copy within one second (N from 2, as written).
+bool is_copy_name(const std::wstring& path, std::wstring_view name) {
+    const std::wstring prefix = copy_prefix(path);
+    if (!starts_with_name(name, prefix)) return false;
+    std::wstring_view stamp = name.substr(prefix.size());
+    if (!take_digits(stamp, 8) || stamp.empty() || stamp[0] != L'-') return false;
+    stamp.remove_prefix(1);
+    if (!take_digits(stamp, 6)) return false;
+    if (stamp.empty()) return true;
+    if (stamp[0] != L'-') return false;
+    stamp.remove_prefix(1);
+    if (stamp.empty() || stamp[0] == L'0' || stamp == L"1") return false;
+    return std::all_of(stamp.begin(), stamp.end(), is_digit);
+}
+
+// A temporary that host.exe writes beside config.bin: its own and those of the kept copies.
+bool is_temporary_name(const std::wstring& config, std::wstring_view name) {
+    const std::wstring_view extension = L".new";
+    if (name.size() <= extension.size() || !same_name(name.substr(name.size() - extension.size()), extension))
+        return false;
+    const std::wstring_view of = name.substr(0, name.size() - extension.size());
+    return same_name(of, file_name_of(config)) || is_copy_name(config, of);
+}
+
 // The temporaries that a host.exe ended while writing left: config.bin's, config.component's
-// and a kept copy's. Only while the profile's lock is held is none of them being written.
+// and a kept copy's, by the names that host.exe gives them and no other. Only while the
+// profile's lock is held is none of them being written.
 std::vector<std::wstring> leftovers(const std::wstring& config, const std::wstring& owner) {
     std::vector<std::wstring> found;
-    const std::wstring folder = config.substr(0, config.size() - file_name_of(config).size());
+    const std::wstring folder = folder_of(config);
     WIN32_FIND_DATAW entry;
     HANDLE first = FindFirstFileW((config + L"*.new").c_str(), &entry);
     if (first != INVALID_HANDLE_VALUE) {
         const find_handle search(first);
         do {
-            const std::wstring name = entry.cFileName;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            if (name == file_name_of(temporary_of(config)) ||
-                (name.starts_with(copy_prefix(config)) && name.ends_with(L".new")))
-                found.push_back(folder + name);
+            if (is_temporary_name(config, entry.cFileName)) found.push_back(folder + entry.cFileName);
         } while (FindNextFileW(search.get(), &entry));
     }
     const DWORD attributes = GetFileAttributesW(temporary_of(owner).c_str());
@@ -98,27 +147,18 @@ void remove_leftovers(const std::wstring& config, const std::wstring& owner) {
     for (const std::wstring& path : leftovers(config, owner)) DeleteFileW(path.c_str());
 }
 
-bool same_file_name(const std::string& a, const std::string& b) {
-    const std::wstring wide_a = pfc::utf16_from_utf8(a), wide_b = pfc::utf16_from_utf8(b);
-    return CompareStringOrdinal(wide_a.c_str(), int(wide_a.size()), wide_b.c_str(), int(wide_b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 // A copy of path kept by an earlier start that holds bytes already.
 std::optional<std::wstring> existing_copy(const std::wstring& path, const std::vector<unsigned char>& bytes) {
-    const std::wstring prefix = copy_prefix(path);
-    const std::wstring folder = path.substr(0, path.size() - file_name_of(path).size());
+    const std::wstring folder = folder_of(path);
     WIN32_FIND_DATAW found;
     HANDLE first = FindFirstFileW((path + L".damaged-*").c_str(), &found);
     if (first == INVALID_HANDLE_VALUE) return std::nullopt;
     const find_handle search(first);
     do {
-        const std::wstring name = found.cFileName;
-        // A .new file is a copy that a host ended while writing (or writes now).
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !name.starts_with(prefix) || name.ends_with(L".new"))
-            continue;
+        // A file of another name is the user's, which may change: no copy to rely on.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !is_copy_name(path, found.cFileName)) continue;
         if (((uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow) != bytes.size()) continue;
-        const std::wstring copy = folder + name;
+        const std::wstring copy = folder + found.cFileName;
         try {
             if (read_config_file(copy) == bytes) return copy;
         } catch (const config_file_error&) {
@@ -149,7 +189,8 @@ std::string held_more(const std::wstring& path) {
 }  // namespace
 
 profile_config::profile_config(const std::wstring& folder, const std::wstring& component_file_name, profile_lock& lock)
-    : m_path(join_user_path(folder, L"config.bin")),
+    : m_folder(folder),
+      m_path(join_user_path(folder, L"config.bin")),
       m_owner_path(join_user_path(folder, L"config.component")),
       m_lock(lock),
       m_component(pfc::utf8_from_utf16(component_file_name)),
@@ -163,17 +204,21 @@ profile_config::profile_config(const std::wstring& folder, const std::wstring& c
 }
 
 std::optional<std::string> profile_config::save(const std::vector<unsigned char>& bytes) {
-    if (m_stored == bytes) {
+    // A writer's config.bin that went, alone or with its folder, is written again.
+    const bool gone = m_lock.held() && GetFileAttributesW(m_path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (m_stored == bytes && !m_owner_unwritten && !gone) {
         tidy();
         return std::nullopt;
     }
     const bool changed = !m_after_load || bytes != *m_after_load;
     const bool was_damaged = damaged();
     std::optional<std::wstring> kept;
+    bool remade = false;
     try {
-        if (!replace(bytes, changed, kept)) return std::nullopt;
+        if (!replace(bytes, changed, kept, remade)) return std::nullopt;
     } catch (const config_file_error& error) {
-        if (changed) throw;
+        // A config.component that a change of this command still waits for fails it too.
+        if (changed || m_saved_change) throw;
         // Nothing that the command did is lost by a file that stays as it was.
         if (m_stored == bytes) return std::string(error.what());  // only config.component failed
         if (was_damaged)
@@ -181,6 +226,9 @@ std::optional<std::string> profile_config::save(const std::vector<unsigned char>
         return "the configuration could not be stored in " + shown(m_path) + ": " + error.what();
     }
     if (kept) return held_more(m_path) + "the file as it was is kept as " + shown(*kept);
+    if (remade)
+        return "the profile folder " + shown(m_folder) +
+               " was removed while this host.exe held it: it is made again, with the configuration of this one";
     return std::nullopt;
 }
 
@@ -190,46 +238,89 @@ void profile_config::tidy() {
     if (hold.result() == profile_lock::outcome::held) remove_leftovers(m_path, m_owner_path);
 }
 
-bool profile_config::replace(const std::vector<unsigned char>& bytes, bool changed, std::optional<std::wstring>& kept) {
-    const bool held_since_read = m_lock.held();
+profile_config::file_state profile_config::on_disk() const {
+    try {
+        const std::optional<readable_file> file = readable_file::open_if_present(m_path, largest_configuration);
+        if (!file || file->size() == 0) return file_state::absent;
+        if (!m_stored || file->size() != m_stored->size()) return file_state::changed;
+        // In parts, and a byte past the end, which a file that grew since it was opened gives.
+        std::vector<char> part(std::min<size_t>(m_stored->size() + 1, 1 << 20));
+        for (uint64_t at = 0;;) {
+            const size_t got = file->read_at(at, part.data(), part.size());
+            if (at + got > m_stored->size()) return file_state::changed;
+            if (got && std::memcmp(part.data(), m_stored->data() + at, got) != 0) return file_state::changed;
+            at += got;
+            if (got < part.size()) return at == m_stored->size() ? file_state::as_known : file_state::changed;
+        }
+    } catch (const file_error& error) {
+        throw config_file_error(std::string("cannot read the configuration: ") + error.what());
+    }
+}
+
+bool profile_config::replace(const std::vector<unsigned char>& bytes, bool changed, std::optional<std::wstring>& kept,
+                             bool& remade) {
     std::optional<profile_lock::repair> repair;
-    if (!held_since_read) {
+    profile_lock::outcome lock;
+    if (changed || m_lock.held()) {
+        // Removed while this host held it: nothing that another host wrote is lost by making it again.
+        if (m_lock.held() && !is_folder(m_folder)) {
+            make_profile_folder(m_folder);
+            remade = true;
+        }
+        lock = m_lock.confirm();
+    } else {
         // A file only put right takes the lock for as long as that takes: a prefs that starts
         // meanwhile waits for it.
-        const profile_lock::outcome lock = changed ? m_lock.take() : repair.emplace(m_lock).result();
-        // The host.exe that holds the profile puts the file right itself, or writes a change over it.
-        if (lock == profile_lock::outcome::in_use && !changed) return false;
-        if (lock != profile_lock::outcome::held) throw config_file_error(m_lock.problem());
-        if (stored_configuration(m_path) != m_stored) {
+        lock = repair.emplace(m_lock).result();
+    }
+    // The host.exe that holds the profile puts the file right itself, or writes a change over it.
+    if (lock == profile_lock::outcome::in_use && !changed) return false;
+    if (lock != profile_lock::outcome::held) throw config_file_error(m_lock.problem());
+    switch (on_disk()) {
+        case file_state::as_known:
+            break;
+        case file_state::absent:
+            m_stored.reset();  // nothing in it to keep a copy of
+            break;
+        case file_state::changed:
             if (!changed) return false;
-            throw config_file_error(shown(m_path) +
-                                    " was changed by another host.exe while this one ran: this command's change is "
-                                    "not saved");
-        }
+            throw config_file_error(
+                shown(m_path) + " was changed by another host.exe or program since this one read or wrote it" +
+                (m_lock.replaced() ? " (config.lock was deleted or replaced while this one held the profile, which "
+                                     "let another host.exe in)"
+                                   : "") +
+                ": this command's change is not saved, and the file stays as the other wrote it");
     }
     remove_leftovers(m_path, m_owner_path);
-    bool made = false;
-    if (damaged()) {
-        kept = existing_copy(m_path, *m_stored);
-        if (!kept) {
-            kept = new_copy(m_path, *m_stored);
-            made = true;
+    if (m_stored != bytes) {
+        bool made = false;
+        if (damaged()) {
+            kept = existing_copy(m_path, *m_stored);
+            if (!kept) {
+                kept = new_copy(m_path, *m_stored);
+                made = true;
+            }
         }
+        try {
+            write_config_file(m_path, bytes);
+        } catch (const config_file_error&) {
+            // The file stays as it was, so a copy of it would be a second one.
+            if (made) DeleteFileW(kept->c_str());
+            kept.reset();
+            throw;
+        }
+        m_stored = bytes;
+        m_after_load = bytes;  // kept once
+        m_saved_change = m_saved_change || changed;
     }
-    try {
-        write_config_file(m_path, bytes);
-    } catch (const config_file_error&) {
-        // The file stays as it was, so a copy of it would be a second one.
-        if (made) DeleteFileW(kept->c_str());
-        kept.reset();
-        throw;
-    }
-    m_stored = bytes;
-    m_after_load = bytes;  // kept once
-    if (!m_owner || !same_file_name(*m_owner, m_component)) {
+    // Read again, as config.bin was: it may have gone with its folder.
+    m_owner = owner_named(m_owner_path);
+    m_owner_unwritten = !m_owner || !same_file_name(*m_owner, m_component);
+    if (m_owner_unwritten) {
         const std::string line = m_component + "\n";
         write_config_file(m_owner_path, std::vector<unsigned char>(line.begin(), line.end()));
         m_owner = m_component;
+        m_owner_unwritten = false;
     }
     return true;
 }

@@ -2,7 +2,10 @@
 // One writer at a time on a profile folder: a host.exe that may change the configuration locks
 // the file config.lock in it. The lock is a byte-range lock on an open handle, never the file's
 // presence, so the system lets go of it when the process ends, however it ends: a killed host
-// leaves nothing stale behind.
+// leaves nothing stale behind. While a host has the file open, no program that keeps to
+// Windows' sharing rules can delete or replace it; one that does not (a Linux rm under Wine)
+// leaves the holder locking a file that nobody else sees, which the holder finds out before it
+// writes (confirm).
 //
 // Two bytes of the file are locked. The first is the writer's: a prefs holds it from its start
 // to its end, and a command that only reads holds it while it puts a file right (a missing,
@@ -10,6 +13,7 @@
 // second byte before the first and lets go of it after, so that a writer who finds the first
 // byte held can tell a repair, which ends within moments and is waited for, from another
 // writer, which is refused at once.
+#include <functional>
 #include <string>
 
 #include "owned_handle.h"
@@ -25,14 +29,19 @@ public:
     explicit profile_lock(std::wstring folder);
 
     // The writer's lock, held until this object ends. Waits while another host.exe repairs a file
-    // of the profile (a few seconds at most), never for another writer.
-    outcome take();
+    // of the profile (calling waiting once as it begins to), never for another writer.
+    outcome take(const std::function<void()>& waiting = {});
     bool held() const { return m_writer; }
+    // The writer's lock made sure of before a write: held while config.lock is still the file
+    // that this host locked. Where that file was deleted or replaced, the lock of the file there
+    // now is taken as take() takes it, and replaced() tells so from then on.
+    outcome confirm();
+    bool replaced() const { return m_replaced; }
     // The last answer in words, when it was not held.
     std::string problem() const;
 
-    // The lock for one repair, held while this object lives; answers held at once where this
-    // process holds the writer's lock. Waits a few seconds at most for another repair.
+    // The lock for one repair, held while this object lives; answers as confirm() does where
+    // this process holds the writer's lock. Waits a while at most for another repair.
     class repair {
     public:
         explicit repair(profile_lock& lock);
@@ -53,6 +62,7 @@ public:
 
 private:
     bool open();
+    bool still_named() const;
     bool lock_byte(unsigned offset);
     void unlock_byte(unsigned offset);
     outcome refused(outcome why);
@@ -61,6 +71,7 @@ private:
     std::wstring m_path;
     owned_handle m_file;
     bool m_writer = false;
+    bool m_replaced = false;
     outcome m_last = outcome::unavailable;
     unsigned long m_error = 0;  // why the lock file could not be opened or locked
 };

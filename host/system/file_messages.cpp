@@ -2,9 +2,6 @@
 
 #include "pfc/string_convert.h"
 
-namespace {
-
-// The system's own words for the rarer errors, without the trailing period and line end.
 std::string system_words(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD length =
@@ -16,8 +13,6 @@ std::string system_words(DWORD error) {
     if (!words.empty() && words[0] >= L'A' && words[0] <= L'Z') words[0] = wchar_t(words[0] - L'A' + L'a');
     return pfc::utf8_from_utf16(words);
 }
-
-}  // namespace
 
 std::wstring join_user_path(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return name;

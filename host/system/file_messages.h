@@ -17,3 +17,7 @@ bool is_folder(const std::wstring& path);
 // "PATH is a folder", "PATH: file not found", "PATH: access denied", ... for the Windows error
 // code of a failed open of path; path is shown as given.
 std::string file_problem(const std::wstring& path, DWORD error);
+
+// The system's own words for an error code, for the rarer errors: without the trailing period and
+// line end, the first letter in lower case.
+std::string system_words(DWORD error);

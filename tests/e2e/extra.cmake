@@ -19,3 +19,7 @@ add_host_exe_test(command_line_edges ${CMAKE_CURRENT_LIST_DIR}/command_line_edge
 add_host_exe_test(completion_interrupt ${CMAKE_CURRENT_LIST_DIR}/completion_interrupt_test.py)
 add_host_exe_test(help_and_document ${CMAKE_CURRENT_LIST_DIR}/help_and_document_test.py)
 add_host_exe_test(library_format ${CMAKE_CURRENT_LIST_DIR}/library_format_test.py)
+add_host_exe_test(unwritten_output ${CMAKE_CURRENT_LIST_DIR}/unwritten_output_test.py)
+# Another Windows program that holds, locks, deletes or renames a profile's files beside host.exe.
+add_executable(other_program ${CMAKE_CURRENT_LIST_DIR}/other_program.cpp)
+target_link_libraries(other_program PRIVATE -municode)

@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from host_exe import UserFolder, main, windows_path  # noqa: E402
 
 DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "host-command-line.md")
+USER_GUIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "user-guide.md")
 
 
 def document():
@@ -87,6 +88,20 @@ class HelpAndDocument(unittest.TestCase):
         out, err = self.user.host("prefs", *actions)
         self.assertEqual(err, [])
         self.assertIn("rows: 0", out, "remove was the last click of the list")
+
+    def test_the_deepest_pattern_that_the_users_guide_names_compiles_and_one_level_more_does_not(self):
+        with open(USER_GUIDE, encoding="utf-8") as f:
+            explained = next(line for line in f if line.startswith("| Titleformat compile error! |"))
+        deepest = int(re.search(r"nested more than (\d+) levels deep", explained)[1])
+        user = UserFolder("help_and_document", "nesting", "location\talbum\nfile://C:\\a.flac\tA\n")
+        for depth, said in [(deepest, []), (deepest + 1, ["popup: Velmarin: Titleformat compile error!\\n"])]:
+            with self.subTest(depth=depth):
+                # sections, functions and parentheses count alike
+                pattern = "[$if(" * (depth // 2) + "(" * (depth % 2) + "%album%" + ")" * (depth % 2) + ")]" * (depth // 2)
+                user.host("prefs", "new", "label", "Nested", "path", "cmd /c exit 0", "pattern", pattern, "wait", "on")
+                out, _ = user.host("run", "0", expect=3 if said else 0)
+                self.assertEqual(out, said)
+                user.host("prefs", "select", "0", "remove")
 
 
 if __name__ == "__main__":

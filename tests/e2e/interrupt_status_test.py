@@ -110,6 +110,16 @@ class InterruptBeforeTheCommand(unittest.TestCase):
                 self.assertEqual(profile_files(user.profile), before)
                 self.assertEqual(probe_command_lines(user.log), [])
 
+    def test_a_prefs_interrupted_before_thousands_of_actions_names_the_first_few_and_counts_the_rest(self):
+        user = UserFolder("interrupt_status", "many-actions", "")
+        user.library = slow_library()
+        actions = ["new", "up"] * 1500
+        status, out, err = self.interrupted_while_loading(user, "prefs", *actions)
+        self.assertEqual((status, out), (INTERRUPTED, []))
+        self.assertEqual(err, ["host: prefs was interrupted: its actions 1 to 3,000 of 3,000 (new, up, new, up, new and "
+                               "2,995 more) were not performed"])
+        self.assertEqual(user.stored_services(), [], "no action was performed")
+
 
 if __name__ == "__main__":
     main()

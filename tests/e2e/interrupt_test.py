@@ -98,11 +98,11 @@ def says_waiting(err_name):
 class Interrupts(unittest.TestCase):
     def test_an_interrupted_hold_ends_as_closing_the_window_does_and_keeps_what_was_typed(self):
         host = Host("hold")
-        status, out, err = host.interrupted("prefs", "new", "label", "Typed", "path", "x.exe", "hold", "show",
+        status, out, err = host.interrupted("prefs", "new", "label", "Typed", "path", "x.exe", "hold",
                                             when=says_waiting)
         self.assertEqual(status, 0, err)
         self.assertEqual(err, ["host: prefs hold: waiting until the preferences window is closed"])
-        self.assertEqual(out, [], "the actions after hold belong to a window that is closed")
+        self.assertEqual(out, [])
         self.assertEqual(host.stored_services(), [("Typed", "x.exe", 0, 0)])
 
     def test_an_interrupted_run_ends_as_an_aborted_run_and_waits_for_the_program_it_started(self):

@@ -139,7 +139,6 @@ class Interrupted(unittest.TestCase):
             ("saving", saving, self.actions(), []),
             ("saving before hold", saving, self.actions("hold"), [WAITING]),
             ("holding", waiting, self.actions("hold"), [WAITING]),
-            ("holding, actions after", waiting, self.actions("hold", "new", "show"), [WAITING]),
         ]
         for name, when, actions, says in cases:
             for round_number in range(3):

@@ -103,6 +103,11 @@ class Streams(UserFolder):
             return [int(line.split("\t")[2]) for line in f if line.startswith("input\t")]
 
 
+def program_line(text):
+    """A line that a program wrote, as host.exe --json gives it on standard error."""
+    return json.dumps({"type": "program", "text": text}, separators=(",", ":"), ensure_ascii=False)
+
+
 def terminal_text(printed):
     """The text that a terminal shows, without its control sequences and blanks (Wine's console
     moves the cursor over a blank and breaks a long line)."""
@@ -120,7 +125,8 @@ class ProgramStreams(unittest.TestCase):
                 with self.subTest(stdout=kind, command=command):
                     code, printed, err = streams.run("--json", "run", command, stdout=kind)
                     self.assertEqual(code, status, err)
-                    self.assertEqual(sorted(err), SAID, "the programs' lines, each whole, on standard error")
+                    self.assertEqual(sorted(err), [program_line(text) for text in SAID],
+                                     "the programs' lines, each whole, on standard error")
                     if kind == "terminal":
                         text = terminal_text(printed)
                         # the popup's command line says "echo said by" too
@@ -130,6 +136,47 @@ class ProgramStreams(unittest.TestCase):
                         continue
                     lines = [json.loads(line) for line in printed.decode("utf-8").splitlines()]
                     self.assertEqual([e if e["type"] == "reload" else e["type"] for e in lines], events)
+
+    def test_without_json_the_programs_write_their_own_bytes_to_standard_error(self):
+        streams = Streams("plain")
+        streams.host("prefs", "new", "label", "Says", "path", "cmd /c echo said by %album%", "wait", "on")
+        code, printed, err = streams.run("run", "0")
+        self.assertEqual((code, printed, sorted(err)), (0, b"", SAID))
+
+    def test_under_json_every_line_of_standard_error_is_an_object_whatever_the_programs_write(self):
+        streams = Streams("json")
+        held = os.path.join(streams.dir, "let go")
+        cases = [
+            # (name, probe.exe's options, what the programs' lines hold, in the order written by
+            # the service's one worker thread)
+            ("no line end, then the host's notice", ['--write "partial-%album%"'],
+             ["partial-Kind of Bluepartial-Pastel Blues"]),
+            ("CR LF, an empty line, bytes that are not UTF-8", [r'--write "caf\xE9\x0D\n\nend-%album%\n"'],
+             ["caf\ufffd", "", "end-Kind of Blue", "caf\ufffd", "", "end-Pastel Blues"]),
+            ("a flood without a line end", ["--flood 300000"], ["x" * 600000]),
+            ("a stream that a program still holds", [r'--write "early-%album%\n"', "--hand-output " +
+                                                      windows_path(held)],
+             ["early-Kind of Blue", "early-Pastel Blues"]),
+        ]
+        for name, options, _ in cases:
+            streams.host("prefs", "new", "label", name, "path", streams.probe(*options), "wait", "on")
+        for position, (name, _, texts) in enumerate(cases):
+            with self.subTest(name):
+                try:
+                    code, printed, err = streams.run("--json", "run", str(position), "--abort-after", "2")
+                finally:
+                    with open(held, "w"):
+                        pass  # the programs that hold the pipe end
+                self.assertEqual(code, 0, err)
+                said = [json.loads(line) for line in err]  # each line one whole object
+                self.assertEqual(said[-1], {"type": "notice", "text": "Abort was pressed after 2 groups"})
+                programs = [e["text"] for e in said[:-1] if e["type"] == "program"]
+                self.assertEqual(len(programs), len(said) - 1, said)
+                if name.startswith("a flood"):
+                    self.assertTrue(all(len(t.encode()) <= 65536 for t in programs), "a long line comes in pieces")
+                    programs = ["".join(programs)]
+                self.assertEqual(programs, texts)
+                os.remove(held)
 
     def test_the_programs_read_the_null_device_and_never_wait_on_host_exes_input(self):
         streams = Streams("input")

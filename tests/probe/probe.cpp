@@ -1,7 +1,13 @@
 // probe.exe: a program for services under test. It appends what it was given to a log and can
-// sleep, wait for a file, read its standard input, exit with a chosen code or crash.
+// sleep, wait for a file, read its standard input, write to its standard output, exit with a
+// chosen code or crash.
 //   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--read-input] [--exit CODE] [--crash]
-//             [--launch-state HANDLE] [anything else...]
+//             [--launch-state HANDLE] [--write TEXT] [--flood BYTES] [--hand-output FILE]
+//             [anything else...]
+// --write writes TEXT to standard output, \n in it as a line end and \xHH as the byte HH;
+// --flood writes BYTES letters x without a line end; --hand-output starts another probe.exe
+// that shares this one's standard output and runs until FILE exists, and does not wait for it.
+// They come in that order, after the start line.
 // --crash writes through a null pointer after the start line; the process ends with the
 // access violation's code instead of calling a debugger.
 // --launch-state logs how the program was started, before the start line; HANDLE (decimal) is
@@ -18,6 +24,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -72,6 +79,49 @@ std::string launch_state(const std::string& pid, HANDLE inheritable) {
            (inherited ? "1" : "0") + "\n";
 }
 
+// TEXT with \n as a line end and \xHH as the byte HH.
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            out += char(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void write_output(const std::string& bytes) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
+}
+
+// A probe.exe that holds this one's standard output until wait_file exists.
+void hand_output(const std::wstring& wait_file) {
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+    HANDLE output = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &output, 0, TRUE,
+                    DUPLICATE_SAME_ACCESS);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    std::wstring command_line = L"\"" + std::wstring(self) + L"\" --wait-file \"" + wait_file + L"\"";
+    PROCESS_INFORMATION started = {};
+    if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+    CloseHandle(output);
+}
+
 // Wine would start its debugger for an unhandled fault, and that waits for a user.
 LONG WINAPI end_without_debugger(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
 
@@ -80,7 +130,9 @@ LONG WINAPI end_without_debugger(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE
 int wmain() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::wstring log, wait_file;
+    std::wstring log, wait_file, hand_output_until;
+    std::string to_write;
+    unsigned long long flood = 0;
     DWORD sleep_ms = 0;
     int exit_code = 0;
     bool crash = false;
@@ -103,6 +155,12 @@ int wmain() {
             crash = true;
         } else if (arg == L"--read-input") {
             read_input = true;
+        } else if (arg == L"--write" && has_value) {
+            to_write += unescaped(utf8(argv[++i]));
+        } else if (arg == L"--flood" && has_value) {
+            flood = std::stoull(argv[++i]);
+        } else if (arg == L"--hand-output" && has_value) {
+            hand_output_until = argv[++i];
         }
     }
     LocalFree(argv);
@@ -118,6 +176,13 @@ int wmain() {
         volatile int* volatile nowhere = nullptr;
         *nowhere = 1;
     }
+    if (!to_write.empty()) write_output(to_write);
+    for (const std::string letters(64 << 10, 'x'); flood > 0;) {
+        const size_t count = size_t(std::min<unsigned long long>(flood, letters.size()));
+        write_output(letters.substr(0, count));
+        flood -= count;
+    }
+    if (!hand_output_until.empty()) hand_output(hand_output_until);
     if (read_input) {
         unsigned long long total = 0;
         char buffer[4096];

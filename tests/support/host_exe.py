@@ -80,6 +80,13 @@ def running_host(user, *args):
             process.wait()
 
 
+def edit_page(marker, *actions):
+    """Works the preferences page of a running host.exe whose Label begins with marker, from
+    another process (page_editor.exe: new, label TEXT, path TEXT, wait on|off)."""
+    subprocess.run([os.path.join(BUILD, "wine-run"), os.path.join(BUILD, "bin", "page_editor.exe"), marker, *actions],
+                   check=True, timeout=300, stdout=subprocess.DEVNULL)
+
+
 def wait_for(process, condition, what, every=0.1):
     """Waits until condition() holds while process runs, looking every so many seconds: a bound
     on a stuck host, not a measure."""
