@@ -20,3 +20,8 @@ add_host_exe_test(completion_interrupt ${CMAKE_CURRENT_LIST_DIR}/completion_inte
 add_host_exe_test(help_and_document ${CMAKE_CURRENT_LIST_DIR}/help_and_document_test.py)
 add_host_exe_test(library_format ${CMAKE_CURRENT_LIST_DIR}/library_format_test.py)
 add_host_exe_test(unwritten_output ${CMAKE_CURRENT_LIST_DIR}/unwritten_output_test.py)
+# Starts a program with all but a little of its address space taken, for the tests of running
+# out of memory; large-address-aware, as host.exe is, to reach the whole of it.
+add_executable(address_space_filler ${CMAKE_CURRENT_LIST_DIR}/address_space_filler.cpp)
+target_link_libraries(address_space_filler PRIVATE -municode -Wl,--large-address-aware)
+add_host_exe_test(memory_limits ${CMAKE_CURRENT_LIST_DIR}/memory_limits_test.py)
