@@ -9,23 +9,9 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+#include "quoted_argument.h"
 
-// As CommandLineToArgvW splits it again.
-std::wstring quoted(const std::wstring& word) {
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (const wchar_t c : word) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    return out.append(backslashes * 2, L'\\') + L"\"";
-}
+namespace {
 
 // Every free range of process above 64 KiB reserved, but the first leave bytes of the first
 // range that holds them.
@@ -63,8 +49,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: address_space_filler.exe MEGABYTES PROGRAM [ARGUMENT...]\n", stderr);
         return 99;
     }
-    std::wstring command_line = quoted(argv[2]);
-    for (int i = 3; i < argc; ++i) command_line += L" " + quoted(argv[i]);
+    std::wstring command_line = quoted_argument(argv[2]);
+    for (int i = 3; i < argc; ++i) command_line += L" " + quoted_argument(argv[i]);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
