@@ -266,6 +266,7 @@ service_ptr_t<preferences_page> component_page() {
 void run_prefs(host_session& session, command_record& record, const std::vector<std::string>& arguments) {
     const std::vector<action> actions = parse_actions(arguments);
     std::vector<std::string> words;
+    words.reserve(actions.size());
     for (const action& a : actions) words.push_back(a.word);
     record.asked(std::move(words));
     const service_ptr_t<preferences_page> page = component_page();
