@@ -23,6 +23,10 @@ void command_record::failed(std::optional<std::string> why) {
     if (!m_failure) m_failure = std::move(why);
 }
 
+void command_record::ran_out_of_memory() {
+    failed(m_broken_off ? "out of memory while " + *m_broken_off : "out of memory");
+}
+
 command_record::step::step(command_record& record, std::string doing)
     : m_record(record), m_doing(std::move(doing)), m_exceptions_at_start(std::uncaught_exceptions()) {
     // Words left by an exception that was caught and dealt with belong to no failure.

@@ -25,6 +25,8 @@ public:
     // host.exe failed. why is said at the end, unless a failure said earlier had words of its
     // own; none when the failure was said already where it happened.
     void failed(std::optional<std::string> why = std::nullopt);
+    // Memory ran out: said as what the command was doing (the step that it broke off).
+    void ran_out_of_memory();
     // The component told the user something: a message window or a console line.
     void reported() { m_reported = true; }
     // An interrupt ended the command, or left some of its work undone.

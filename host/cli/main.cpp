@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,8 @@ void print_usage(const command* chosen) {
         "\n"
         "Mistakes: an option of host.exe after the command is answered with \"OPTION goes before\n"
         "the command\", an empty value of one with what it is missing. A row, position or count\n"
-        "is a whole number from 0 to 2147483647; a GUID goes in braces.\n"
+        "is a whole number from 0 to 2147483647; a GUID goes in braces; --tracks selects at most\n"
+        "20,000,000 rows, repeats counted, and a library holds at most as many tracks.\n"
         "Windows takes a command line of at most 32766 characters: build/wine-run says so of a\n"
         "longer one, with what shortens it: prefs takes a long text from a file (label @FILE),\n"
         "--tracks takes ranges of rows (0-9999).\n"
@@ -187,11 +190,20 @@ bool asks_for_json(const std::vector<std::string>& words) {
 void run_command(const parsed_command_line& parsed, command_record& record) {
     // Before the session: from here on no interrupt ends the host half way.
     const console_interrupt interrupts;
+    const command_record::step running(record, std::string("running ") + parsed.chosen->name);
+    std::optional<command_record::step> loading;
+    loading.emplace(record, "loading the library and the component's configuration");
     host_session session(parsed.options, parsed.chosen->may_change_configuration);
+    loading.reset();
     parsed.chosen->run(session, record, parsed.arguments);
     session.wait_idle();
     event_output& output = session.runtime().output();
-    if (const auto warning = session.save_config()) output.warning(*warning);
+    std::optional<std::string> warning;
+    {
+        const command_record::step saving(record, "saving the configuration");
+        warning = session.save_config();
+    }
+    if (warning) output.warning(*warning);
     if (output.had_failures()) record.failed();
     if (console_interrupt::interrupted()) record.interrupted();
     if (output.had_reports()) record.reported();
@@ -215,6 +227,8 @@ int run(const std::vector<std::string>& words) {
         record.refused(error.what());
     } catch (const config_file_error& error) {
         record.refused(error.what());
+    } catch (const std::bad_alloc&) {
+        record.ran_out_of_memory();
     } catch (const std::exception& error) {
         record.failed(error.what());
     } catch (...) {

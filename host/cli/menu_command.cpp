@@ -1,5 +1,7 @@
 // menu: the track context menu for a selection.
 #include "command.h"
+#include "command_record.h"
+#include "count_text.h"
 #include "event_output.h"
 #include "guid_text.h"
 #include "host_session.h"
@@ -8,10 +10,13 @@
 
 namespace {
 
-void run_menu(host_session& session, command_record&, const std::vector<std::string>& arguments) {
+void run_menu(host_session& session, command_record& record, const std::vector<std::string>& arguments) {
     const command_arguments parsed(arguments, track_selection_options);
     parsed.expect_positional(0, "");
-    track_context_menu menu(session.registry(), select_tracks(session, parsed));
+    metadb_handle_list_t selection = select_tracks(session, parsed);
+    const command_record::step building(record,
+                                        "building the menu of " + counted(selection.get_count(), "track", "tracks"));
+    track_context_menu menu(session.registry(), std::move(selection));
     event_output& output = session.runtime().output();
     for (const auto& popup : menu.popups()) {
         output.print(escape_printed_text(popup.text), json_object().text("type", "menu").text("text", popup.text));

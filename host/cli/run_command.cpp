@@ -1,9 +1,12 @@
 // run: executes a command of the track context menu over a selection, as a user would.
 #include <atomic>
+#include <optional>
 #include <utility>
 
 #include "command.h"
+#include "command_record.h"
 #include "console_interrupt.h"
+#include "count_text.h"
 #include "event_output.h"
 #include "guid_text.h"
 #include "host_session.h"
@@ -43,7 +46,7 @@ bool answer_interrupt(unsigned number, progress_dialog& progress, event_output& 
     return true;
 }
 
-void run_run(host_session& session, command_record&, const std::vector<std::string>& arguments) {
+void run_run(host_session& session, command_record& record, const std::vector<std::string>& arguments) {
     std::set<std::string> options = track_selection_options;
     options.insert("--abort-after");
     const command_arguments parsed(arguments, options);
@@ -70,9 +73,12 @@ void run_run(host_session& session, command_record&, const std::vector<std::stri
     output.when_lines_lost([&progress] { progress.abort_every_job(); });
 
     metadb_handle_list_t selection = select_tracks(session, parsed);
+    const std::string tracks = counted(selection.get_count(), "track", "tracks");
     {
         // Until the run has ended: what its programs wrote comes before what the run says last.
         const program_streams streams(output);
+        std::optional<command_record::step> doing;
+        doing.emplace(record, "grouping " + tracks);
         if (guid) {
             // The menu is built only to tell an unknown GUID; the command itself runs as a keyboard
             // shortcut runs it, through every item, without a menu.
@@ -88,6 +94,7 @@ void run_run(host_session& session, command_record&, const std::vector<std::stri
             if (!command) throw usage_error("no command " + selector + " in the menu");
             menu.execute(*command);
         }
+        doing.emplace(record, "running the groups of " + tracks);
         session.wait_idle();
     }
     // Said at the end, once: the press itself comes on a worker's thread.

@@ -2,9 +2,13 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "command.h"
+#include "count_text.h"
 #include "host_session.h"
+#include "library_parser.h"
 #include "sdk/search_filter.h"
 
 namespace {
@@ -17,16 +21,18 @@ size_t library_row(const track_library& library, const std::string& text, const 
     return row;
 }
 
-// I,J-K,...: rows and ranges of rows, each range from its first row to its last.
+// I,J-K,...: rows and ranges of rows, each range from its first row to its last. All of them are
+// checked, and counted, before a track is taken.
 metadb_handle_list_t rows_of(track_library& library, const std::string& list) {
-    metadb_handle_list_t tracks;
-    size_t start = 0;
-    for (;;) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    uint64_t rows = 0;
+    for (size_t start = 0;;) {
         const size_t comma = list.find(',', start);
         const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t dash = word.find('-');
         if (dash == std::string::npos) {
-            tracks.add_item(library.track(library_row(library, word, "track index")));
+            const size_t row = library_row(library, word, "track index");
+            ranges.emplace_back(row, row);
         } else {
             const std::string what = "track range \"" + word + "\": row";
             const size_t first = library_row(library, word.substr(0, dash), what);
@@ -34,11 +40,19 @@ metadb_handle_list_t rows_of(track_library& library, const std::string& list) {
             if (last < first)
                 throw usage_error("bad track range \"" + word + "\": it runs backwards, from row " +
                                   std::to_string(first) + " down to " + std::to_string(last));
-            for (size_t row = first; row <= last; ++row) tracks.add_item(library.track(row));
+            ranges.emplace_back(first, last);
         }
-        if (comma == std::string::npos) return tracks;
+        rows += ranges.back().second - ranges.back().first + 1;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    if (rows > largest_library_tracks)
+        throw usage_error("--tracks selects " + counted(rows, "row", "rows") + ", more than host.exe takes (" +
+                          grouped_digits(largest_library_tracks) + ")");
+    metadb_handle_list_t tracks;
+    for (const auto& [first, last] : ranges)
+        for (size_t row = first; row <= last; ++row) tracks.add_item(library.track(row));
+    return tracks;
 }
 
 metadb_handle_list_t matching(service_registry& registry, const metadb_handle_list_t& tracks,

@@ -18,7 +18,7 @@ line_splitter::line_splitter(size_t longest, std::function<void(std::string_view
 
 std::string_view line_splitter::give_pieces(std::string_view text) {
     // A carriage return at the end may be the first half of a line end: it stays with the rest.
-    while (text.size() > m_longest + (text.back() == '\r' ? 1 : 0)) {
+    while (text.size() > m_longest && !(text.size() == m_longest + 1 && text.back() == '\r')) {
         size_t cut = m_longest;
         for (size_t back = 0; back < 3 && continues_a_character(text[cut]); ++back) --cut;
         m_give(text.substr(0, cut));

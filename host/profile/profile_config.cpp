@@ -18,8 +18,10 @@
 
 namespace {
 
-// Far more than a list of services takes, and no more than a 32-bit host can hold twice over.
-constexpr file_size_limit largest_configuration{1ull << 30, "the largest configuration that host.exe reads (1 GiB)"};
+// Far more than a list of services takes, and what a 32-bit host holds with all that it does with
+// the bytes: the stored copy, the component's list, its own write of it to compare, and the page's
+// controls, which take one text of 31 MiB at some 1 GB (docs/host-command-line.md).
+constexpr file_size_limit largest_configuration{32ull << 20, "the largest configuration that host.exe reads (32 MiB)"};
 // A file name, and the line end behind it.
 constexpr file_size_limit largest_owner{64 << 10, "the largest config.component that host.exe reads (64 KiB)"};
 
@@ -33,9 +35,7 @@ std::string shown(const std::wstring& path) { return pfc::utf8_from_utf16(path);
 std::optional<std::vector<unsigned char>> read_config_file(const std::wstring& path,
                                                            const file_size_limit& limit = largest_configuration) {
     try {
-        const std::optional<std::string> bytes = read_file_if_present(path, limit);
-        if (!bytes) return std::nullopt;
-        return std::vector<unsigned char>(bytes->begin(), bytes->end());
+        return read_file_if_present<std::vector<unsigned char>>(path, limit);
     } catch (const file_error& error) {
         throw config_file_error(std::string("cannot read the configuration: ") + error.what());
     }

@@ -81,8 +81,9 @@ namespace {
 // The file may grow while it is read: what it holds at the end counts, up to the limit. The first
 // read asks for a byte more than the file held when it was opened, so that a file which stayed
 // as it was ends with that read, and its bytes are neither grown into a larger copy nor read twice.
-std::string whole_text(const readable_file& file, const file_size_limit& limit) {
-    std::string bytes;
+template <class Bytes>
+Bytes whole_text(const readable_file& file, const file_size_limit& limit) {
+    Bytes bytes;
     for (uint64_t done = 0;;) {
         if (done > limit.bytes)
             throw file_error(pfc::utf8_from_utf16(file.path()) + ": the file is larger than " +
@@ -91,7 +92,7 @@ std::string whole_text(const readable_file& file, const file_size_limit& limit) 
         const size_t asked =
             size_t(std::min<uint64_t>(std::max<uint64_t>(left + 1, 65536), limit.bytes + 1 - done));
         bytes.resize(size_t(done) + asked);
-        const size_t got = file.read_at(done, bytes.data() + done, asked);
+        const size_t got = file.read_at(done, reinterpret_cast<char*>(bytes.data()) + done, asked);
         done += got;
         if (got < asked) {
             bytes.resize(size_t(done));
@@ -102,13 +103,16 @@ std::string whole_text(const readable_file& file, const file_size_limit& limit) 
 
 }  // namespace
 
-std::optional<std::string> read_file_if_present(const std::wstring& path, const file_size_limit& limit) {
+template <class Bytes>
+std::optional<Bytes> read_file_if_present(const std::wstring& path, const file_size_limit& limit) {
     const std::optional<readable_file> file = readable_file::open_if_present(path, limit);
     if (!file) return std::nullopt;
-    return whole_text(*file, limit);
+    return whole_text<Bytes>(*file, limit);
 }
+template std::optional<std::string> read_file_if_present(const std::wstring&, const file_size_limit&);
+template std::optional<std::vector<unsigned char>> read_file_if_present(const std::wstring&, const file_size_limit&);
 
 // Opened as such, so that a file missing from a folder that is missing too says so.
 std::string read_whole_file(const std::wstring& path, const file_size_limit& limit) {
-    return whole_text(readable_file(path, limit), limit);
+    return whole_text<std::string>(readable_file(path, limit), limit);
 }

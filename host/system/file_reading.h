@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "owned_handle.h"
 
@@ -38,7 +39,10 @@ private:
     uint64_t m_size = 0;
 };
 
-// The whole file, up to limit; nullopt when there is no such file. Throws file_error.
-std::optional<std::string> read_file_if_present(const std::wstring& path, const file_size_limit& limit);
+// The whole file, up to limit, in one block of its size: as a text (std::string) or as bytes
+// (std::vector<unsigned char>), so that a caller that keeps bytes needs no second copy. nullopt
+// when there is no such file. Throws file_error.
+template <class Bytes = std::string>
+std::optional<Bytes> read_file_if_present(const std::wstring& path, const file_size_limit& limit);
 // The same, where a missing file is an error too.
 std::string read_whole_file(const std::wstring& path, const file_size_limit& limit);

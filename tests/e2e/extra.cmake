@@ -23,3 +23,10 @@ add_host_exe_test(unwritten_output ${CMAKE_CURRENT_LIST_DIR}/unwritten_output_te
 # Another Windows program that holds, locks, deletes or renames a profile's files beside host.exe.
 add_executable(other_program ${CMAKE_CURRENT_LIST_DIR}/other_program.cpp)
 target_link_libraries(other_program PRIVATE -municode)
+# Starts a program with all but a little of its address space taken, for the tests of running
+# out of memory; large-address-aware, as host.exe is, to reach the whole of it.
+add_executable(address_space_filler ${CMAKE_CURRENT_LIST_DIR}/address_space_filler.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/quoted_argument.cpp)
+target_include_directories(address_space_filler PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(address_space_filler PRIVATE -municode -Wl,--large-address-aware)
+add_host_exe_test(memory_limits ${CMAKE_CURRENT_LIST_DIR}/memory_limits_test.py)

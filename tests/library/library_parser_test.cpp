@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <type_traits>
@@ -156,6 +157,56 @@ TEST(library_parser, parts_of_any_size_read_as_one) {
         }
         expect_outcome_in_parts<1, 2, 3, 7, 40, 61, 333, 4096>(bytes, whole, c.name);
     }
+}
+
+// More rows than a library may hold are refused, in parts of any size, as soon as the parts read
+// hold more; as many as it may hold load.
+TEST(library_parser, a_library_of_more_tracks_than_it_may_hold_is_refused_by_the_count) {
+    std::string text = "location\talbum\n";
+    for (int row = 0; row < 40; ++row) text += "file://C:\\" + std::to_string(row) + ".flac\tAlbum\n\n";
+    const library_text_bytes bytes(text);
+    const auto parsed_with_at_most = [&]<size_t part_bytes, size_t largest>() {
+        try {
+            return std::to_string(parse_library_in_parts<part_bytes, largest>(bytes, "library text").store->count());
+        } catch (const library_error& error) {
+            return std::string(error.what());
+        }
+    };
+    const std::string refused = "library text: the library holds more than 39 tracks, the most that host.exe reads";
+    EXPECT_EQ((parsed_with_at_most.operator()<one_part, 40>()), "40");
+    EXPECT_EQ((parsed_with_at_most.operator()<16, 40>()), "40");
+    EXPECT_EQ((parsed_with_at_most.operator()<one_part, 39>()), refused);
+    EXPECT_EQ((parsed_with_at_most.operator()<16, 39>()), refused);
+    EXPECT_EQ((parsed_with_at_most.operator()<100, 39>()), refused);
+    EXPECT_EQ((parsed_with_at_most.operator()<16, 1>()),
+              "library text: the library holds more than 1 track, the most that host.exe reads");
+}
+
+// A text that keeps how far into it a read began.
+class watched_bytes final : public library_bytes {
+public:
+    explicit watched_bytes(std::string_view text) : m_text(text) {}
+    uint64_t size() const override { return m_text.size(); }
+    std::string_view read(uint64_t offset, size_t count, std::string&) const override {
+        for (uint64_t seen = m_furthest; offset > seen && !m_furthest.compare_exchange_weak(seen, offset);) {
+        }
+        return offset < m_text.size() ? m_text.substr(size_t(offset), count) : std::string_view();
+    }
+    uint64_t furthest_read() const { return m_furthest; }
+
+private:
+    std::string_view m_text;
+    mutable std::atomic<uint64_t> m_furthest{0};
+};
+
+// Once the parts read hold too many rows, the rest is not read: a library far too large costs
+// no more memory than one at the limit.
+TEST(library_parser, the_parts_beyond_the_most_tracks_are_not_read) {
+    std::string text = "location\n";
+    for (int row = 0; row < 4000; ++row) text += "file://C:\\" + std::to_string(row) + ".flac\n";
+    const watched_bytes bytes(text);
+    EXPECT_THROW((parse_library_in_parts<64, 3>(bytes, "library text")), library_error);
+    EXPECT_LT(bytes.furthest_read(), text.size() / 2);
 }
 
 // A file that is cut short while it is read gives fewer bytes than its size said.

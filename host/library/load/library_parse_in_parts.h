@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "count_text.h"
 #include "library_bytes.h"
 #include "library_layout.h"
 #include "library_parser.h"
@@ -26,8 +27,8 @@ struct alignas(64) thread_texts {
     track_store::arena arena;
 };
 
-// Throws library_error.
-template <size_t part_bytes>
+// Throws library_error, also for more than largest_tracks rows, before the parts beyond them are read.
+template <size_t part_bytes, size_t largest_tracks = largest_library_tracks>
 parsed_library parse_library_in_parts(const library_bytes& bytes, const std::string& source) {
     parsed_library out;
     out.store = track_store::make();
@@ -46,16 +47,18 @@ parsed_library parse_library_in_parts(const library_bytes& bytes, const std::str
     parts.reserve(part_count + 1);
     for (size_t i = 0; i <= part_count; ++i) parts.emplace_back(scratch);
     std::vector<thread_texts> texts;
+    std::atomic<size_t> rows{0};
     {
         block_threads threads(std::min<size_t>(usable_processor_count(), std::max<size_t>(part_count, 1)));
         texts.resize(threads.count());
         row_reader(layout, *out.store, texts[0].arena, parts[0])
             .read(lines.substr(std::min(header_end + 1, lines.size())));
-        // Parts after one that cannot be read need not be read.
+        // Parts after one that cannot be read need not be read, nor any once there are too many rows.
         std::atomic<size_t> first_failed{parts[0].failure ? 0 : part_count};
+        rows = parts[0].lines.size();
         threads.run(part_count, [&](size_t thread) {
             return [&, &arena = texts[thread].arena, buffer = std::string()](size_t index) mutable {
-                if (index >= first_failed) return;
+                if (index >= first_failed || rows > largest_tracks) return;
                 const uint64_t begin = body + uint64_t(index) * part_bytes;
                 // Read into a part of this thread's own: the parts side by side share cache lines.
                 library_part part(scratch);
@@ -64,10 +67,14 @@ parsed_library parse_library_in_parts(const library_bytes& bytes, const std::str
                                              buffer));
                 for (size_t seen = first_failed; part.failure && index < seen;)
                     first_failed.compare_exchange_weak(seen, index);
+                rows += part.lines.size();
                 parts[index + 1] = std::move(part);
             };
         });
     }
+    if (rows > largest_tracks)
+        throw library_error(source + ": the library holds more than " + counted(largest_tracks, "track", "tracks") +
+                            ", the most that host.exe reads");
     index_rows(out.by_key, parts, source);
     if (auto warning = unended_short_line_warning(parts, source, layout.roles.size()))
         out.warnings.push_back(std::move(*warning));

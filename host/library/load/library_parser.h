@@ -26,6 +26,11 @@ struct parsed_library {
     }
 };
 
+// The most tracks that a library may hold: what a 32-bit host.exe holds with room to spare for the
+// menu and the selections over them (20,000,000 rows of a short location alone take some 1.5 GB,
+// 1 GiB of typical rows, some 19 million, 2.5 GB; docs/library-format.md).
+constexpr size_t largest_library_tracks = 20'000'000;
+
 // Reads the text in parts on every processor. source names the text in messages. Throws
 // library_error.
 parsed_library parse_library(const library_bytes& bytes, const std::string& source);

@@ -18,6 +18,10 @@ std::string grouped_digits(uint64_t count) {
     return out;
 }
 
+std::string counted(uint64_t count, const char* one, const char* more) {
+    return grouped_digits(count) + " " + (count == 1 ? one : more);
+}
+
 std::string listed_in_short(const std::vector<std::string>& words, size_t first) {
     const size_t count = first < words.size() ? words.size() - first : 0;
     const size_t shown = count <= words_shown + 1 ? count : words_shown;
