@@ -5,6 +5,7 @@
 #include <bit>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "affinity_scope.h"
 #include "config/cfg_service_list.h"
@@ -94,9 +95,18 @@ TEST_F(worker_pool, a_program_starts_shown_as_the_service_says_and_inherits_noth
     }
 }
 
-TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_usable_processor) {
-    EXPECT_EQ(worker_count(4), 4u);
-    EXPECT_EQ(worker_count(1000), 1000u);
+TEST_F(worker_pool, a_set_thread_count_is_used_up_to_thirty_two_and_zero_means_one_per_usable_processor) {
+    // A stored count above the page's range (a damaged or hand-made configuration) must not
+    // start thousands of threads.
+    for (const auto& [stored, workers] : {std::pair<uint32_t, uint32_t>{1, 1},
+                                          {4, 4},
+                                          {32, 32},
+                                          {33, 32},
+                                          {1000, 32},
+                                          {100000, 32},
+                                          {0xFFFFFFFF, 32}}) {
+        EXPECT_EQ(worker_count(stored), workers) << stored;
+    }
     DWORD_PTR mask = 0, system = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
     EXPECT_EQ(worker_count(0), uint32_t(std::popcount(uint32_t(mask))));
