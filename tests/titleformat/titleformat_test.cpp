@@ -109,6 +109,37 @@ TEST_F(titleformat_test, formats_fields_text_sections_and_functions) {
     }
 }
 
+// Widths come from tags as often as from the pattern, and numbers of any size from both: each
+// result is defined and no longer than a command line can be.
+TEST_F(titleformat_test, widths_and_whole_numbers_have_bounds_and_a_result_for_every_input) {
+    const std::string widest(32767, '0');
+    const std::string max = "9223372036854775807", min = "-9223372036854775808";
+    const struct {
+        std::string pattern, expected;
+    } cases[] = {
+        {"$num(1,400000000)", widest.substr(1) + "1"},
+        {"$num(-1,99999999999999999999999)", "-" + widest.substr(1) + "1"},
+        {"$pad(a,400000000,x)", "a" + std::string(32766, 'x')},
+        {"$pad_right(a,400000000)", std::string(32766, ' ') + "a"},
+        {"$pad(a,-5)|$num(7,-5)|$left(abc,99999999999999999999)|$right(abc,-1)", "a|7|abc|"},
+        {"$num(" + min + ",3)|$num(-99999999999999999999,1)|$num(99999999999999999999,1)", min + "|" + min + "|" + max},
+        {"$add(9223372036854775799,9223372036854775799)|$add(" + min + ",-1)|$add(99999999999999999999)",
+         max + "|" + min + "|" + max},
+        {"$sub(-9223372036854775807,10)|$sub(" + max + ",-1)|$sub(0," + min + ")", min + "|" + max + "|" + max},
+        {"$mul(4611686018427387904,-4)|$mul(" + min + ",-1)|$mul(3037000500,3037000500)|$mul(-3,5)",
+         min + "|" + max + "|" + max + "|-15"},
+        {"$div(" + min + ",-1)|$div(" + min + ",1)|$div(7,0)|$div(-7,2)", max + "|" + min + "|7|-3"},
+        {"$mod(7,3)|$mod(-7,3)|$mod(7,-3)|$mod(7,0)|$mod(" + min + ",-1)|$mod(" + min + ",10)", "1|-1|1|7|0|-8"},
+        {"$if($greater(99999999999999999999," + max + "),greater,not greater)", "not greater"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string text = format(0, c.pattern.c_str()).first;
+        EXPECT_EQ(text.size(), c.expected.size());
+        EXPECT_TRUE(text == c.expected) << text.substr(0, 200);
+    }
+}
+
 TEST_F(titleformat_test, unbalanced_patterns_do_not_compile) {
     const char* const patterns[] = {"%artist", "abc %", "[%artist%", "[[%artist%]", "%artist%]",
                                     "'abc",    "it's",  "'a''",      "$if(%a%,b",   "$if(%a%,(b)",
