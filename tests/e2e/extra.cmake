@@ -19,3 +19,4 @@ add_host_exe_test(command_line_edges ${CMAKE_CURRENT_LIST_DIR}/command_line_edge
 add_host_exe_test(completion_interrupt ${CMAKE_CURRENT_LIST_DIR}/completion_interrupt_test.py)
 add_host_exe_test(help_and_document ${CMAKE_CURRENT_LIST_DIR}/help_and_document_test.py)
 add_host_exe_test(library_format ${CMAKE_CURRENT_LIST_DIR}/library_format_test.py)
+add_host_exe_test(tag_values ${CMAKE_CURRENT_LIST_DIR}/tag_values_test.py)

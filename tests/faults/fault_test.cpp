@@ -112,7 +112,8 @@ TEST_F(faults, programs_that_crash) {
 TEST_F(faults, programs_that_run_until_released_after_abort) {
     constexpr uint32_t workers = 4;
     const std::string hold = "--wait-file \"" + signal_path("release") + "\"";
-    test_host::set_library(album_library(std::vector<album>(10, album{hold})));
+    test_host::set_library(
+        album_library(std::vector<album>(10, album{.arguments = "", .wait_file = signal_path("release")})));
     service_properties service = fault_service(group_command(log_path()), workers);
     service.reload_info = 1;
     run_service(service, test_host::all_tracks());
