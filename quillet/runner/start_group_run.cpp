@@ -1,7 +1,5 @@
 #include "runner/start_group_run.h"
 
-#include <memory>
-
 #include "component/display_name.h"
 #include "config/cfg_service_list.h"
 #include "runner/host_program_folder.h"
@@ -9,12 +7,6 @@
 #include "runner/track_groups.h"
 #include "sdk/core_api.h"
 #include "sdk/popup_message.h"
-
-namespace {
-
-constexpr const char* path_sort_suffix = "|%path_sort%";
-
-}  // namespace
 
 void start_group_run(uint32_t service_index, metadb_handle_list_cref selection) {
     if (selection.get_count() == 0) {
@@ -27,24 +19,14 @@ void start_group_run(uint32_t service_index, metadb_handle_list_cref selection) 
     if (service_index >= cfg_service_properties_list.get_count()) return;
     const service_properties& service = cfg_service_properties_list.get_item(service_index);
 
-    const auto compiler = standard_api_create_t<titleformat_compiler>();
-    titleformat_object::ptr script;
-    pfc::string8 sort_pattern = service.grouping_pattern;
-    sort_pattern += path_sort_suffix;
-    if (!compiler->compile(script, sort_pattern)) {
+    const std::optional<std::vector<metadb_handle_list_t>> groups = track_groups(service, tracks);
+    if (!groups) {
         popup_message::g_show("Titleformat compile error!\n", display_name, popup_message::icon_information);
         return;
     }
-    tracks.sort_by_format(script, nullptr);
-    if (!compiler->compile(script, service.grouping_pattern)) {
-        popup_message::g_show("Titleformat compile error!\n", display_name, popup_message::icon_information);
-        return;
-    }
-    const std::unique_ptr<bool[]> matches = apply_filter(service.filter, tracks);
-
     const service_ptr_t<threaded_process_callback_quillet> job =
         fb2k_service_new<threaded_process_callback_quillet>(service_index, service);
-    add_groups(tracks, script, matches.get(), [&](metadb_handle_list_cref group) { job->add_group(group); });
+    for (const metadb_handle_list_t& group : *groups) job->add_group(group);
 
     enter_host_program_folder();
     standard_api_create_t<threaded_process>()->run_modeless(

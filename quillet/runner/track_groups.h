@@ -1,15 +1,15 @@
 #pragma once
-// The groups of a run from its sorted tracks: consecutive tracks whose grouping values are
-// equal ignoring case, those that the filter keeps.
-#include <functional>
-#include <memory>
+// The groups of a run: its tracks sorted by the service's grouping value and path, cut where the
+// value changes (letter case ignored), each group holding the tracks of its stretch that the
+// service's filter keeps.
+#include <optional>
+#include <vector>
 
-#include "pfc/string.h"
+#include "config/service_properties.h"
 #include "sdk/metadb_handle.h"
 
-// One flag per track of the sorted list, or nothing when every track passes.
-std::unique_ptr<bool[]> apply_filter(const pfc::string8& filter, metadb_handle_list_cref tracks);
-
-// Calls add_group for every group, in order.
-void add_groups(metadb_handle_list_cref tracks, const titleformat_object::ptr& grouping, const bool* matches,
-                const std::function<void(metadb_handle_list_cref)>& add_group);
+// tracks: the selection without repeated tracks, sorted here in place. Nothing when the
+// grouping pattern does not compile. A filter that cannot be applied keeps every track, and the
+// console says so.
+std::optional<std::vector<metadb_handle_list_t>> track_groups(const service_properties& service,
+                                                              metadb_handle_list_t& tracks);
