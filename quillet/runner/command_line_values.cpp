@@ -102,8 +102,10 @@ void resolve_marks(std::string_view marked, pfc::string_base& out) {
             out.add_char('"');
             backslashes = 0;
         } else if (found == mark::value_end) {
-            // The backslashes are doubled only where a quote of the pattern follows at once.
-            if (i < marked.size() && marked[i] == '"') add_backslashes(out, backslashes);  // 2n
+            // Doubled only where a quote of the pattern follows, at once or after backslashes of
+            // the pattern's own, whose count before that quote says what the quote is.
+            const size_t after = marked.find_first_not_of('\\', i);
+            if (after != std::string_view::npos && marked[after] == '"') add_backslashes(out, backslashes);  // 2n
         } else if (mark_at(marked, i) != mark::none) {
             out.add_string(marked.data() + i, mark_size);
             i += mark_size;

@@ -120,6 +120,8 @@ TEST_F(expansion, each_value_stays_the_text_of_its_argument) {
         // the pattern's backslash before a value's quote is doubled too
         {"prog C:\\dir\\%album%", 4, {"C:\\dir\\\"q"}, "prog C:\\dir\\\\\\\"q"},
         {"prog \"%album artist%%album%\"", 4, {"x\\\\\"q"}, nullptr},
+        // the pattern's own escaped quote after a value's trailing backslash stays a quote
+        {"prog \"%album%\\\" more\"", 3, {"D:\\\" more"}, "prog \"D:\\\\\\\" more\""},
         {"prog \"%album%\" \"%album artist%\"", 5, {"High \\\"Voltage\\\"", "AC\\DC"}, nullptr},
         {"prog [--x \"%genre%\"][--y \"%album%\"]", 0, {"--y", "Live\" --bitrate 6 --out \"C:\\Windows\\x"}, nullptr},
         {"prog \"$upper(%album%)\" $if2(%genre%,%album%)",
