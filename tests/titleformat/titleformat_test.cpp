@@ -2,11 +2,14 @@
 #include <shlwapi.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "library_track.h"
 #include "pfc/string_convert.h"
+#include "sdk/guid.h"
 #include "titleformat_compiler_service.h"
 #include "titleformat_script.h"
 #include "track_library.h"
@@ -274,6 +277,43 @@ TEST_F(titleformat_test, a_text_filter_sees_the_field_values) {
     titleformat_object::ptr script = compile_titleformat("%title% by %ARTIST%");
     ASSERT_TRUE(library.track(0)->format_title(&hook, out, script, &filter));
     EXPECT_EQ(out.str(), "<Dancing Queen> by <hooked>");
+}
+
+// What a component's filter may rely on: each write of a field or a hook reaches it whole, with
+// the writer's input type, wherever it stands (a function then works on what the filter made of
+// it); the pattern's own text and a missing field's "?" do not.
+TEST_F(titleformat_test, a_text_filter_sees_every_write_whole_with_its_input_type_also_inside_functions) {
+    static constexpr GUID hook_input_type = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    class writing_hook final : public titleformat_hook {
+    public:
+        bool process_field(titleformat_text_out* out, const char* name, size_t length, bool& found) override {
+            if (std::string_view(name, length) != "hooked") return false;
+            out->write(hook_input_type, "from the hook", 13);
+            return found = true;
+        }
+        bool process_function(titleformat_text_out*, const char*, size_t, titleformat_hook_function_params*,
+                              bool&) override {
+            return false;
+        }
+    };
+    class recording_filter final : public titleformat_text_filter {
+    public:
+        void write(const GUID& input_type, pfc::string_receiver& out, const char* data, size_t length) override {
+            writes.emplace_back(pfc::guid_equal(input_type, hook_input_type), std::string(data, length));
+            out.add_char('<');
+            out.add_string(data, length);
+            out.add_char('>');
+        }
+        std::vector<std::pair<bool, std::string>> writes;  // from the hook, text
+    };
+    writing_hook hook;
+    recording_filter filter;
+    pfc::string8 out;
+    titleformat_object::ptr script = compile_titleformat("%title%|$upper(%album%)|%hooked%|'lit' %genre%");
+    ASSERT_TRUE(library.track(0)->format_title(&hook, out, script, &filter));
+    EXPECT_EQ(out.str(), "<Dancing Queen>|<GOLD>|<from the hook>|lit ?");
+    EXPECT_EQ(filter.writes, (std::vector<std::pair<bool, std::string>>{
+                                 {false, "Dancing Queen"}, {false, "Gold"}, {true, "from the hook"}}));
 }
 
 TEST_F(titleformat_test, path_sort_orders_subsongs_of_one_file_by_number) {
