@@ -260,14 +260,21 @@ TEST_F(titleformat_test, run_evaluates_without_a_track) {
     EXPECT_EQ(out.str(), "|?|hooked|mine");
 }
 
-// Wraps every field value in angle brackets.
+// Wraps every field value in angle brackets, and records each write: whether its input type was
+// the one asked about, and its text.
 class bracketing_filter final : public titleformat_text_filter {
 public:
-    void write(const GUID&, pfc::string_receiver& out, const char* data, size_t length) override {
+    explicit bracketing_filter(const GUID& recorded_type = titleformat_inputtypes_generic) : m_type(recorded_type) {}
+    void write(const GUID& input_type, pfc::string_receiver& out, const char* data, size_t length) override {
+        writes.emplace_back(pfc::guid_equal(input_type, m_type), std::string(data, length));
         out.add_char('<');
         out.add_string(data, length);
         out.add_char('>');
     }
+    std::vector<std::pair<bool, std::string>> writes;
+
+private:
+    GUID m_type;
 };
 
 TEST_F(titleformat_test, a_text_filter_sees_the_field_values) {
@@ -296,18 +303,8 @@ TEST_F(titleformat_test, a_text_filter_sees_every_write_whole_with_its_input_typ
             return false;
         }
     };
-    class recording_filter final : public titleformat_text_filter {
-    public:
-        void write(const GUID& input_type, pfc::string_receiver& out, const char* data, size_t length) override {
-            writes.emplace_back(pfc::guid_equal(input_type, hook_input_type), std::string(data, length));
-            out.add_char('<');
-            out.add_string(data, length);
-            out.add_char('>');
-        }
-        std::vector<std::pair<bool, std::string>> writes;  // from the hook, text
-    };
     writing_hook hook;
-    recording_filter filter;
+    bracketing_filter filter(hook_input_type);
     pfc::string8 out;
     titleformat_object::ptr script = compile_titleformat("%title%|$upper(%album%)|%hooked%|'lit' %genre%");
     ASSERT_TRUE(library.track(0)->format_title(&hook, out, script, &filter));
