@@ -42,6 +42,7 @@ enum class titleformat_builtin : uint8_t {
     sub,
     mul,
     div,
+    mod,
     strcmp,
     stricmp,
     greater,
