@@ -17,7 +17,7 @@
 #include <string>
 
 #include "text_case.h"
-#include "titleformat_evaluator.h"
+#include "titleformat_functions.h"
 
 namespace {
 
@@ -123,12 +123,12 @@ size_t offset_of_character(std::string_view text, size_t index) {
     return i;
 }
 
-size_t character_count_parameter(titleformat_evaluator::call& params, size_t index) {
+size_t character_count_parameter(titleformat_parameters& params, size_t index) {
     const int64_t n = leading_number(params.text(index));
     return n < 0 ? 0 : static_cast<size_t>(std::min<uint64_t>(uint64_t(n), SIZE_MAX));
 }
 
-size_t width_parameter(titleformat_evaluator::call& params, size_t index) {
+size_t width_parameter(titleformat_parameters& params, size_t index) {
     return std::min(character_count_parameter(params, index), longest_padded_width);
 }
 
@@ -142,7 +142,7 @@ void write_repeated(pfc::string_base& out, std::string_view piece, size_t times)
     for (size_t i = 0; i < times; ++i) out.add_string(piece.data(), piece.size());
 }
 
-bool num(titleformat_evaluator::call& params, pfc::string_base& out) {
+bool num(titleformat_parameters& params, pfc::string_base& out) {
     const int64_t value = leading_number(params.text(0));
     const size_t width = width_parameter(params, 1);
     const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
@@ -155,7 +155,7 @@ bool num(titleformat_evaluator::call& params, pfc::string_base& out) {
     return params.found(0);
 }
 
-bool pad(titleformat_evaluator::call& params, pfc::string_base& out, bool on_left) {
+bool pad(titleformat_parameters& params, pfc::string_base& out, bool on_left) {
     const std::string_view text = params.text(0);
     const size_t width = width_parameter(params, 1);
     std::string_view filler = " ";
@@ -171,7 +171,7 @@ bool pad(titleformat_evaluator::call& params, pfc::string_base& out, bool on_lef
     return params.found(0);
 }
 
-bool arithmetic(titleformat_builtin which, titleformat_evaluator::call& params, pfc::string_base& out) {
+bool arithmetic(titleformat_builtin which, titleformat_parameters& params, pfc::string_base& out) {
     int64_t value = leading_number(params.text(0));
     bool found = params.found(0);
     for (size_t i = 1; i < params.count(); ++i) {
@@ -244,7 +244,7 @@ titleformat_builtin titleformat_builtin_named(const std::string& key) {
     return titleformat_builtin::unknown;
 }
 
-bool titleformat_call_builtin(titleformat_builtin which, titleformat_evaluator::call& params, pfc::string_base& out,
+bool titleformat_call_builtin(titleformat_builtin which, titleformat_parameters& params, pfc::string_base& out,
                               bool& found) {
     if (!has_parameters(which, params.count())) return false;
     switch (which) {
