@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "path_parts.h"
+#include "titleformat_functions.h"
 
 struct titleformat_parameter_buffers {
     enum state : uint8_t { pending, missing, found };

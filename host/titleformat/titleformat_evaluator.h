@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "titleformat_parameters.h"
 #include "titleformat_script.h"
 #include "titleformat_tree.h"
 
@@ -23,7 +24,7 @@ public:
 
     // One function call. The hook and the built-in functions read the same parameters, each
     // evaluated once, when first asked for.
-    class call final : public titleformat_hook_function_params {
+    class call final : public titleformat_hook_function_params, public titleformat_parameters {
     public:
         call(titleformat_evaluator& owner, const titleformat_node& function);
         ~call();
@@ -33,11 +34,11 @@ public:
         size_t get_param_count() override { return m_function.children.size(); }
         void get_param(size_t index, const char*& text, size_t& length) override;
 
-        size_t count() const { return m_function.children.size(); }
-        std::string_view text(size_t index);
-        bool found(size_t index);
-        // Appends parameter index to out; one not yet evaluated is evaluated straight into out.
-        bool write(size_t index, pfc::string_base& out);
+        size_t count() const override { return m_function.children.size(); }
+        std::string_view text(size_t index) override;
+        bool found(size_t index) override;
+        // One not yet evaluated is evaluated straight into out.
+        bool write(size_t index, pfc::string_base& out) override;
 
     private:
         void evaluate(size_t index);
@@ -62,8 +63,3 @@ private:
     size_t m_depth = 0;
     pfc::string8 m_scratch;  // computed field values
 };
-
-// The host's own functions. False (and nothing written) for an unknown name or a call with
-// the wrong number of parameters.
-bool titleformat_call_builtin(titleformat_builtin which, titleformat_evaluator::call& params, pfc::string_base& out,
-                              bool& found);

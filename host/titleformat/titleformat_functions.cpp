@@ -6,15 +6,18 @@
 //   $len(a)       length in characters                   $trim(a)     without outer spaces
 //   $pad(a,n[,c]) a padded on the right to n characters with c (a space by default)
 //   $pad_right(a,n[,c]) the same, padded on the left
-//   $add $sub $mul $div (a,b,...)  whole-number arithmetic; a division by zero leaves a
+//   $add $sub $mul $div $mod (a,b,...)  whole-number arithmetic, saturating at the ends of a
+//                 signed 64-bit number; a division (or $mod) by zero leaves a as it is
 //   $strcmp(a,b) $stricmp(a,b)  true when equal (the second ignoring letter case)
 //   $greater(a,b) true when a > b as numbers               $and(...) $or(...) $not(a)
+// Widths ($num, $pad) beyond longest_padded_width are taken as that width.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
 
 #include "text_case.h"
-#include "titleformat_evaluator.h"
+#include "titleformat_functions.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ constexpr known_name builtin_names[] = {
     {"sub", titleformat_builtin::sub},
     {"mul", titleformat_builtin::mul},
     {"div", titleformat_builtin::div},
+    {"mod", titleformat_builtin::mod},
     {"strcmp", titleformat_builtin::strcmp},
     {"stricmp", titleformat_builtin::stricmp},
     {"greater", titleformat_builtin::greater},
@@ -48,17 +52,56 @@ constexpr known_name builtin_names[] = {
     {"not", titleformat_builtin::not_},
 };
 
+// A width asked for by a pattern is text from a tag as often as not: without a bound,
+// $num(1,400000000) would take seconds and gigabytes. No longer text can serve a command line,
+// the longest that Windows starts.
+constexpr size_t longest_padded_width = 32767;
+
 // A leading whole number (blanks and a sign allowed before the digits); 0 when there is none.
+// One beyond a signed 64-bit number is taken as the nearest that is.
 int64_t leading_number(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    uint64_t magnitude = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < INT64_MAX / 10) value = value * 10 + (text[i] - '0');
+        const uint64_t digit = uint64_t(text[i] - '0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
     }
-    return negative ? -value : value;
+    return negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+}
+
+int64_t add(int64_t a, int64_t b) {
+    int64_t result = 0;
+    if (__builtin_add_overflow(a, b, &result)) return b < 0 ? INT64_MIN : INT64_MAX;
+    return result;
+}
+
+int64_t subtract(int64_t a, int64_t b) {
+    int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result)) return b > 0 ? INT64_MIN : INT64_MAX;
+    return result;
+}
+
+int64_t multiply(int64_t a, int64_t b) {
+    int64_t result = 0;
+    if (__builtin_mul_overflow(a, b, &result)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return result;
+}
+
+// The only quotient beyond the range is INT64_MIN / -1.
+int64_t divide(int64_t a, int64_t b) {
+    if (b == 0) return a;
+    if (a == INT64_MIN && b == -1) return INT64_MAX;
+    return a / b;
+}
+
+int64_t remainder(int64_t a, int64_t b) {
+    if (b == 0) return a;
+    if (b == -1) return 0;  // INT64_MIN % -1 is undefined in C++
+    return a % b;
 }
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -80,9 +123,13 @@ size_t offset_of_character(std::string_view text, size_t index) {
     return i;
 }
 
-size_t character_count_parameter(titleformat_evaluator::call& params, size_t index) {
+size_t character_count_parameter(titleformat_parameters& params, size_t index) {
     const int64_t n = leading_number(params.text(index));
-    return n < 0 ? 0 : static_cast<size_t>(n);
+    return n < 0 ? 0 : static_cast<size_t>(std::min<uint64_t>(uint64_t(n), SIZE_MAX));
+}
+
+size_t width_parameter(titleformat_parameters& params, size_t index) {
+    return std::min(character_count_parameter(params, index), longest_padded_width);
 }
 
 void write_number(pfc::string_base& out, int64_t value) {
@@ -95,11 +142,12 @@ void write_repeated(pfc::string_base& out, std::string_view piece, size_t times)
     for (size_t i = 0; i < times; ++i) out.add_string(piece.data(), piece.size());
 }
 
-bool num(titleformat_evaluator::call& params, pfc::string_base& out) {
+bool num(titleformat_parameters& params, pfc::string_base& out) {
     const int64_t value = leading_number(params.text(0));
-    const size_t width = character_count_parameter(params, 1);
+    const size_t width = width_parameter(params, 1);
+    const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     const size_t length = size_t(end - digits);
     if (value < 0) out.add_char('-');
     if (width > length) write_repeated(out, "0", width - length);
@@ -107,9 +155,9 @@ bool num(titleformat_evaluator::call& params, pfc::string_base& out) {
     return params.found(0);
 }
 
-bool pad(titleformat_evaluator::call& params, pfc::string_base& out, bool on_left) {
+bool pad(titleformat_parameters& params, pfc::string_base& out, bool on_left) {
     const std::string_view text = params.text(0);
-    const size_t width = character_count_parameter(params, 1);
+    const size_t width = width_parameter(params, 1);
     std::string_view filler = " ";
     if (params.count() == 3 && !params.text(2).empty()) {
         const std::string_view given = params.text(2);
@@ -123,7 +171,7 @@ bool pad(titleformat_evaluator::call& params, pfc::string_base& out, bool on_lef
     return params.found(0);
 }
 
-bool arithmetic(titleformat_builtin which, titleformat_evaluator::call& params, pfc::string_base& out) {
+bool arithmetic(titleformat_builtin which, titleformat_parameters& params, pfc::string_base& out) {
     int64_t value = leading_number(params.text(0));
     bool found = params.found(0);
     for (size_t i = 1; i < params.count(); ++i) {
@@ -131,16 +179,19 @@ bool arithmetic(titleformat_builtin which, titleformat_evaluator::call& params, 
         found |= params.found(i);
         switch (which) {
             case titleformat_builtin::add:
-                value += operand;
+                value = add(value, operand);
                 break;
             case titleformat_builtin::sub:
-                value -= operand;
+                value = subtract(value, operand);
                 break;
             case titleformat_builtin::mul:
-                value *= operand;
+                value = multiply(value, operand);
+                break;
+            case titleformat_builtin::div:
+                value = divide(value, operand);
                 break;
             default:
-                if (operand != 0) value /= operand;
+                value = remainder(value, operand);
                 break;
         }
     }
@@ -175,6 +226,7 @@ bool has_parameters(titleformat_builtin which, size_t n) {
         case titleformat_builtin::sub:
         case titleformat_builtin::mul:
         case titleformat_builtin::div:
+        case titleformat_builtin::mod:
         case titleformat_builtin::and_:
         case titleformat_builtin::or_:
             return n >= 1;
@@ -192,7 +244,7 @@ titleformat_builtin titleformat_builtin_named(const std::string& key) {
     return titleformat_builtin::unknown;
 }
 
-bool titleformat_call_builtin(titleformat_builtin which, titleformat_evaluator::call& params, pfc::string_base& out,
+bool titleformat_call_builtin(titleformat_builtin which, titleformat_parameters& params, pfc::string_base& out,
                               bool& found) {
     if (!has_parameters(which, params.count())) return false;
     switch (which) {
@@ -257,6 +309,7 @@ bool titleformat_call_builtin(titleformat_builtin which, titleformat_evaluator::
         case titleformat_builtin::sub:
         case titleformat_builtin::mul:
         case titleformat_builtin::div:
+        case titleformat_builtin::mod:
             found = arithmetic(which, params, out);
             return true;
         case titleformat_builtin::strcmp:

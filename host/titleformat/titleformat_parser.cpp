@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "text_case.h"
+#include "titleformat_functions.h"
 #include "titleformat_script.h"
 #include "titleformat_tree.h"
 

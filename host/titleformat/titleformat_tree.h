@@ -42,6 +42,7 @@ enum class titleformat_builtin : uint8_t {
     sub,
     mul,
     div,
+    mod,
     strcmp,
     stricmp,
     greater,
@@ -60,4 +61,3 @@ struct titleformat_node {
 };
 
 titleformat_special_field titleformat_special_field_named(const std::string& key);
-titleformat_builtin titleformat_builtin_named(const std::string& key);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runner/command_line_values.h"
 #include "sdk/filesystem.h"
 #include "shared.h"
 
@@ -24,7 +25,8 @@ bool title_format_hook_quillet::process_field(titleformat_text_out* out, const c
         if (m_path_group.is_empty()) build_path_group();
         if (m_path_group.is_empty()) return true;
         found = true;
-        out->write(titleformat_inputtypes_generic, m_path_group.get_ptr(), m_path_group.get_length());
+        // Quoted and escaped here, where the quotes around each location are known.
+        out->write(command_line_syntax_input_type, m_path_group.get_ptr(), m_path_group.get_length());
         return true;
     }
     if (is_field(name, name_length, "group_index")) {
@@ -47,9 +49,8 @@ void title_format_hook_quillet::build_path_group() {
         const char* location = track->get_path();
         if (location[0] == 0) continue;
         filesystem::g_get_display_path(location, display_path);
-        m_path_group += "\"";
-        m_path_group += display_path;
-        m_path_group += "\" ";
+        append_quoted_location(m_path_group, display_path.view());
+        m_path_group += " ";
     }
     if (!m_path_group.is_empty()) m_path_group.truncate(m_path_group.get_length() - 1);
 }

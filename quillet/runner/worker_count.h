@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-// thread_count itself, unless it is 0: then one per processor that the process may run on.
+// thread_count itself up to 32, unless it is 0: then one per processor that the process may run on.
 uint32_t worker_count(uint32_t thread_count);
 
 // The count for thread_count 0 from what the system answered: the set bits among the lowest 32

@@ -53,8 +53,7 @@ void wait_and_check(threaded_process_callback_quillet& job, const pfc::string8& 
 
 void process_groups(threaded_process_callback_quillet& job) {
     titleformat_object::ptr script;
-    if (!standard_api_create_t<titleformat_compiler>()->compile(script, job.service().path))
-        throw pfc::exception(titleformat_compile_error);
+    if (!compile_command_line(script, job.service().path)) throw pfc::exception(titleformat_compile_error);
     uint32_t index;
     while (job.take_group(index)) {
         job.abort_state().check();

@@ -6,6 +6,7 @@
 
 #include "component/display_name.h"
 #include "config/cfg_service_list.h"
+#include "config/thread_count_in_effect.h"
 #include "pfc/string_convert.h"
 #include "sdk/core_api.h"
 #include "sdk/guid.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr GUID page_guid = {0x7e1fefe2, 0xfedb, 0x4ac3, {0xa9, 0x7b, 0xc0, 0x97, 0x99, 0xc4, 0x71, 0x44}};
-constexpr int max_thread_count = 32;
 
 // Which service the fields show and edit, or -1. One value for the whole component, whatever
 // window of the page is open: the page never has more than one window in the host.
@@ -89,7 +89,8 @@ void disable_reload_info(HWND page, service_properties& record) {
 }
 
 void set_thread_position(HWND page, uint32_t thread_count) {
-    SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETPOS, 0, MAKELPARAM(LOWORD(thread_count), 0));
+    SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETPOS, 0,
+                        MAKELPARAM(thread_count_in_effect(thread_count), 0));
 }
 
 // Each edit's change notification writes its text back into the same field of the selected
@@ -144,7 +145,7 @@ void on_thread_step(HWND page, int delta) {
     if (record == nullptr) return;
     int position = LOWORD(SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_GETPOS, 0, 0));
     if (delta > 0) {
-        if (position < max_thread_count) ++position;
+        if (position < int(most_threads)) ++position;
     } else {
         if (position > 0) --position;
     }
@@ -153,7 +154,7 @@ void on_thread_step(HWND page, int delta) {
 
 void on_init(HWND page) {
     selected_index = -1;
-    SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETRANGE32, 0, max_thread_count);
+    SendDlgItemMessageW(page, IDC_THREAD_COUNT_SPIN, UDM_SETRANGE32, 0, most_threads);
 
     HWND list = list_control(page);
     const LRESULT extended = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);

@@ -30,3 +30,4 @@ add_executable(address_space_filler ${CMAKE_CURRENT_LIST_DIR}/address_space_fill
 target_include_directories(address_space_filler PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(address_space_filler PRIVATE -municode -Wl,--large-address-aware)
 add_host_exe_test(memory_limits ${CMAKE_CURRENT_LIST_DIR}/memory_limits_test.py)
+add_host_exe_test(tag_values ${CMAKE_CURRENT_LIST_DIR}/tag_values_test.py)

@@ -3,7 +3,6 @@
 // behind.
 #include <algorithm>
 #include <fstream>
-#include <stdexcept>
 #include <vector>
 
 #include "config/cfg_service_list.h"
@@ -113,7 +112,8 @@ TEST_F(faults, programs_that_crash) {
 TEST_F(faults, programs_that_run_until_released_after_abort) {
     constexpr uint32_t workers = 4;
     const std::string hold = "--wait-file \"" + signal_path("release") + "\"";
-    test_host::set_library(album_library(std::vector<album>(10, album{hold})));
+    test_host::set_library(
+        album_library(std::vector<album>(10, album{.arguments = "", .wait_file = signal_path("release")})));
     service_properties service = fault_service(group_command(log_path()), workers);
     service.reload_info = 1;
     run_service(service, test_host::all_tracks());
@@ -146,52 +146,33 @@ TEST_F(faults, programs_that_run_until_released_after_abort) {
     EXPECT_EQ(reloaded_groups(), each_album_alone(10));
 }
 
-// A stored record may ask for any number of workers. The run starts as many as it can (each
-// beyond the groups ends at once), runs every group once, says nothing and closes every thread
-// handle; a count whose handles cannot even be counted in memory starts none and says why.
+// A stored record may ask for any number of workers. The run starts at most 32 (each beyond
+// the groups ends at once), runs every group once and says nothing; the record keeps the count
+// it was stored with, so that a configuration nobody changed is written back as it was.
 TEST_F(faults, thread_counts_from_a_stored_record) {
-    const struct {
-        uint32_t thread_count;
-        bool groups_run;
-    } cases[] = {{1000, true}, {0xFFFFFFFF, false}};
     test_host::set_library(album_library(6));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.thread_count);
+    for (const uint32_t thread_count : {1000u, 100000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(thread_count);
         DeleteFileW(pfc::utf16_from_utf8(log_path()).c_str());
         cfg_service_properties_list.remove_all();
-        cfg_service_properties_list.add_item(fault_service(group_command(log_path()), c.thread_count));
+        cfg_service_properties_list.add_item(fault_service(group_command(log_path()), thread_count));
         stream_writer_buffer_simple written;
         abort_callback_dummy abort;
         cfg_service_properties_list.get_data_raw(&written, abort);
         cfg_service_properties_list.remove_all();
         stream_reader_memblock_ref reader(written.m_buffer.data(), written.m_buffer.size());
         cfg_service_properties_list.set_data_raw(&reader, written.m_buffer.size(), abort);
-        ASSERT_EQ(cfg_service_properties_list.get_item(0).thread_count, c.thread_count);
+        ASSERT_EQ(cfg_service_properties_list.get_item(0).thread_count, thread_count);
 
         start_group_run(0, test_host::all_tracks());
         test_host::wait_idle();
         std::vector<std::string> started = start_command_lines(read_log());
         std::sort(started.begin(), started.end());
-        const std::vector<std::string> events = take_messages();
-        if (c.groups_run) {
-            std::vector<std::string> expected;
-            for (size_t k = 0; k < 6; ++k)
-                expected.push_back(probe_command(log_path(), "--exit 0 " + std::to_string(k)));
-            EXPECT_EQ(started, expected);
-            // the surplus workers end at once, so their threads never pile up
-            EXPECT_EQ(events, std::vector<std::string>{});
-        } else {
-            EXPECT_TRUE(started.empty());
-            // the table of thread handles cannot be had: the error's own text, then the groups
-            std::string too_long;
-            try {
-                std::vector<HANDLE>().resize(c.thread_count);
-            } catch (const std::length_error& error) {
-                too_long = error.what();
-            }
-            ASSERT_FALSE(too_long.empty());
-            EXPECT_EQ(events, std::vector<std::string>{popup_event(too_long + "\n" + groups_not_run(6, 6))});
-        }
+        std::vector<std::string> expected;
+        for (size_t k = 0; k < 6; ++k) expected.push_back(probe_command(log_path(), "--exit 0 " + std::to_string(k)));
+        EXPECT_EQ(started, expected);
+        EXPECT_EQ(take_messages(), std::vector<std::string>{});
+        EXPECT_EQ(cfg_service_properties_list.get_item(0).thread_count, thread_count);
     }
 }
 

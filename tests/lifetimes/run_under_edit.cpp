@@ -6,7 +6,7 @@
 
 void run_under_edit::set_held_library() const {
     std::vector<album> library(albums, album{"--exit 1"});
-    for (size_t k = 0; k < held; ++k) library[k].arguments = hold_arguments();
+    for (size_t k = 0; k < held; ++k) library[k].wait_file = signal_path("hold");
     test_host::set_library(album_library(library));
 }
 

@@ -16,6 +16,7 @@ protected:
     static constexpr size_t held = 2;  // the first albums' programs wait for the signal
 
     // Every album's program exits with 1, so that each group leaves a message with the label.
+    // What a held album's program is given before its group index.
     std::string hold_arguments() const { return "--wait-file \"" + signal_path("hold") + "\" --exit 1"; }
     void set_held_library() const;
     // Its command line: group_command over the test's log, then the tail.

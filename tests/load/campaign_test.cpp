@@ -85,7 +85,7 @@ protected:
         std::vector<album> albums(run.groups);
         for (size_t k = 0; k < run.groups; ++k) {
             albums[k].arguments = fails(k) ? "--exit 1" : "--exit 0";
-            if (held) albums[k].arguments += " --wait-file \"" + signal_path("release") + "\"";
+            if (held) albums[k].wait_file = signal_path("release");
         }
         test_host::set_library(album_library(albums));
         const lifetime_counts at_start;

@@ -113,9 +113,10 @@ TEST_F(fields, the_thread_count_arrows_step_within_zero_to_thirty_two) {
         {32, true, "32", 32},
         {32, false, "31", 31},
         {1, false, "0", 0},
-        // Only the low 16 bits of a stored count show; the first click stores the shown one stepped.
-        {65541, true, "6", 6},
-        {65541, false, "4", 4},
+        // A stored count above 32 shows the 32 that a run takes; the first click stores the shown one stepped.
+        {33, true, "32", 32},
+        {65541, false, "31", 31},
+        {100000, true, "32", 32},
     };
     for (const arrow& a : cases) {
         SCOPED_TRACE(std::to_string(a.stored) + (a.up ? " up" : " down"));
@@ -132,18 +133,22 @@ TEST_F(fields, the_thread_count_arrows_step_within_zero_to_thirty_two) {
     }
 }
 
-TEST_F(fields, a_stored_count_beyond_sixteen_bits_shows_its_low_bits_and_is_kept) {
-    service_properties r = make_service("S");
-    r.thread_count = 65541;
-    open({make_service("other"), r});
+TEST_F(fields, a_stored_count_above_thirty_two_shows_the_count_that_takes_effect_and_is_kept) {
+    for (const uint32_t stored : {33u, 65541u, 100000u}) {
+        SCOPED_TRACE(stored);
+        service_properties r = make_service("S");
+        r.thread_count = stored;
+        open({make_service("other"), r});
 
-    select(1);
-    EXPECT_EQ(text(IDC_THREAD_COUNT), "5");
-    select(0);
-    select(1);
-    type(IDC_LABEL, "renamed");
+        select(1);
+        EXPECT_EQ(text(IDC_THREAD_COUNT), "32");
+        select(0);
+        select(1);
+        type(IDC_LABEL, "renamed");
 
-    EXPECT_EQ(record(1).thread_count, 65541u);
+        EXPECT_EQ(record(1).thread_count, stored);
+        close();
+    }
 }
 
 TEST_F(fields, browsing_puts_the_quoted_file_in_place_of_the_whole_path) {

@@ -2,8 +2,8 @@
 // sleep, wait for a file, read its standard input, write to its standard output, exit with a
 // chosen code or crash.
 //   probe.exe [--log FILE] [--sleep MS] [--wait-file FILE] [--read-input] [--exit CODE] [--crash]
-//             [--launch-state HANDLE] [--write TEXT] [--flood BYTES] [--hand-output FILE]
-//             [anything else...]
+//             [--launch-state HANDLE] [--args-log FILE] [--write TEXT] [--flood BYTES]
+//             [--hand-output FILE] [anything else...]
 // --write writes TEXT to standard output, \n in it as a line end and \xHH as the byte HH;
 // --flood writes BYTES letters x without a line end; --hand-output starts another probe.exe
 // that shares this one's standard output and runs until FILE exists, and does not wait for it.
@@ -12,6 +12,8 @@
 // access violation's code instead of calling a debugger.
 // --launch-state logs how the program was started, before the start line; HANDLE (decimal) is
 // a signalled event that the starting process made inheritable.
+// --args-log appends to FILE one line per start: every argument, its own included, as the C
+// run-time split the command line (argv of wmain), as a JSON array of strings.
 // Log lines (UTF-8, tab-separated, one write each):
 //   launch <pid> <startup flags> <show window> <console> <priority class> <handle valid 0|1>
 // where <console> is "window W, code page C, output 0|1": the console window, its output code
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -122,15 +125,38 @@ void hand_output(const std::wstring& wait_file) {
     CloseHandle(output);
 }
 
+std::string json_string(const std::wstring& text) {
+    std::string out = "\"";
+    for (const char c : utf8(text)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string json_array(int argc, wchar_t** argv) {
+    std::string out = "[";
+    for (int i = 0; i < argc; ++i) out += (i ? "," : "") + json_string(argv[i]);
+    return out + "]\n";
+}
+
 // Wine would start its debugger for an unhandled fault, and that waits for a user.
 LONG WINAPI end_without_debugger(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
 
 }  // namespace
 
-int wmain() {
+int wmain(int runtime_argc, wchar_t** runtime_argv) {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::wstring log, wait_file, hand_output_until;
+    std::wstring log, wait_file, args_log, hand_output_until;
     std::string to_write;
     unsigned long long flood = 0;
     DWORD sleep_ms = 0;
@@ -149,6 +175,8 @@ int wmain() {
             wait_file = argv[++i];
         } else if (arg == L"--exit" && has_value) {
             exit_code = _wtoi(argv[++i]);
+        } else if (arg == L"--args-log" && has_value) {
+            args_log = argv[++i];
         } else if (arg == L"--launch-state" && has_value) {
             inheritable = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(_wtoi(argv[++i])));
         } else if (arg == L"--crash") {
@@ -169,6 +197,7 @@ int wmain() {
     GetCurrentDirectoryW(DWORD(std::size(cwd)), cwd);
     const std::string pid = std::to_string(GetCurrentProcessId());
     if (inheritable) append_line(log, launch_state(pid, *inheritable));
+    append_line(args_log, json_array(runtime_argc, runtime_argv));
     append_line(log, "start\t" + pid + "\t" + std::to_string(now_ms()) + "\t" + utf8(cwd) + "\t" +
                          utf8(GetCommandLineW()) + "\n");
     if (crash) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "affinity_scope.h"
 #include "config/cfg_service_list.h"
@@ -94,9 +95,18 @@ TEST_F(worker_pool, a_program_starts_shown_as_the_service_says_and_inherits_noth
     }
 }
 
-TEST_F(worker_pool, a_set_thread_count_is_used_unchanged_and_zero_means_one_per_usable_processor) {
-    EXPECT_EQ(worker_count(4), 4u);
-    EXPECT_EQ(worker_count(1000), 1000u);
+TEST_F(worker_pool, a_set_thread_count_is_used_up_to_thirty_two_and_zero_means_one_per_usable_processor) {
+    // A stored count above the page's range (a damaged or hand-made configuration) must not
+    // start thousands of threads.
+    for (const auto& [stored, workers] : {std::pair<uint32_t, uint32_t>{1, 1},
+                                          {4, 4},
+                                          {32, 32},
+                                          {33, 32},
+                                          {1000, 32},
+                                          {100000, 32},
+                                          {0xFFFFFFFF, 32}}) {
+        EXPECT_EQ(worker_count(stored), workers) << stored;
+    }
     DWORD_PTR mask = 0, system = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
     EXPECT_EQ(worker_count(0), uint32_t(std::popcount(uint32_t(mask))));
@@ -148,8 +158,8 @@ TEST_F(worker_pool, automatic_workers_run_as_many_programs_at_once_as_the_proces
     const DWORD_PTR rest = system & ~lowest;
     affinity_scope two(lowest | (rest & (~rest + 1)));
     ASSERT_TRUE(two.applied());
-    const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
-    test_host::set_library(album_library({{wait}, {wait}, {wait}}));
+    const album waiting{.arguments = "", .wait_file = signal_path("go")};
+    test_host::set_library(album_library({waiting, waiting, waiting}));
     run_service(probe_service(group_command(log_path()), 0, 1), test_host::all_tracks());
     // Two programs run at once; the third group waits for a worker.
     wait_for_starts(2);
@@ -163,7 +173,8 @@ TEST_F(worker_pool, automatic_workers_run_as_many_programs_at_once_as_the_proces
 
 TEST_F(worker_pool, programs_not_waited_for_run_at_the_same_time_even_with_one_worker) {
     const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
-    test_host::set_library(album_library({{wait}, {wait}, {wait}}));
+    const album waiting{.arguments = "", .wait_file = signal_path("go")};
+    test_host::set_library(album_library({waiting, waiting, waiting}));
     run_service(probe_service(group_command(log_path()), 1, 0), test_host::all_tracks());
     wait_for_starts(3);
     create_signal("go");
@@ -182,7 +193,8 @@ TEST_F(worker_pool, programs_not_waited_for_run_at_the_same_time_even_with_one_w
 
 TEST_F(worker_pool, surplus_workers_end_and_the_groups_run_at_the_same_time) {
     const std::string wait = "--wait-file \"" + signal_path("go") + "\"";
-    test_host::set_library(album_library({{wait}, {wait}}));
+    const album waiting{.arguments = "", .wait_file = signal_path("go")};
+    test_host::set_library(album_library({waiting, waiting}));
     run_service(probe_service(group_command(log_path()), 4, 1), test_host::all_tracks());
     // Both programs wait for the signal, so both run at once before it is given.
     wait_for_starts(2);
@@ -380,7 +392,11 @@ TEST_F(worker_pool, programs_start_in_the_host_program_folder) {
 TEST_F(worker_pool, abort_stops_no_program_and_starts_no_further_group) {
     const std::string release_first = "--wait-file \"" + signal_path("first") + "\" --exit 1";
     const std::string release_second = "--wait-file \"" + signal_path("second") + "\"";
-    test_host::set_library(album_library({{release_first}, {release_second}, {}, {}, {}}));
+    test_host::set_library(album_library({{.arguments = "--exit 1", .wait_file = signal_path("first")},
+                                          {.arguments = "", .wait_file = signal_path("second")},
+                                          {},
+                                          {},
+                                          {}}));
     test_host::set_abort_after(1);
     service_properties service = probe_service(group_command(log_path()), 2, 1);
     service.reload_info = 1;
@@ -413,7 +429,7 @@ TEST_F(worker_pool, abort_stops_no_program_and_starts_no_further_group) {
 }
 
 TEST_F(worker_pool, a_run_keeps_its_service_when_the_list_changes_under_it) {
-    test_host::set_library(album_library({{"--wait-file \"" + signal_path("go") + "\" --exit 1"}, {"--exit 0"}}));
+    test_host::set_library(album_library({{.arguments = "--exit 1", .wait_file = signal_path("go")}, {"--exit 0"}}));
     service_properties service = probe_service(group_command(log_path()), 1, 1);
     service.label = "Original";
     service.reload_info = 1;

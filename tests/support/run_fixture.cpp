@@ -162,11 +162,11 @@ std::string album_location(size_t album, size_t track) {
 }
 
 std::string album_library(const std::vector<album>& albums) {
-    std::string tsv = "location\tartist\talbum\tdate\tprogram\targuments\n";
+    std::string tsv = "location\tartist\talbum\tdate\tprogram\targuments\twait_file\n";
     for (size_t k = 1; k <= albums.size(); ++k) {
         for (size_t track = 1; track <= albums[k - 1].tracks; ++track)
             tsv += album_location(k, track) + "\tArtist\tAlbum " + std::to_string(k) + "\t2001\t" +
-                   albums[k - 1].program + "\t" + albums[k - 1].arguments + "\n";
+                   albums[k - 1].program + "\t" + albums[k - 1].arguments + "\t" + albums[k - 1].wait_file + "\n";
     }
     return tsv;
 }
@@ -174,7 +174,8 @@ std::string album_library(const std::vector<album>& albums) {
 std::string album_library(size_t count) { return album_library(std::vector<album>(count)); }
 
 std::string group_command(const std::string& log) {
-    return "\"%program%\" --log \"" + log + "\" [%arguments% ]%group_index%";
+    // A tag's quotes are its own text: a file name with blanks is quoted by the pattern.
+    return "\"%program%\" --log \"" + log + "\" [--wait-file \"%wait_file%\" ][%arguments% ]%group_index%";
 }
 
 std::string executable_folder() {

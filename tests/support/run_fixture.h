@@ -58,17 +58,18 @@ std::string groups_not_run(size_t not_run, size_t groups);
 std::vector<std::string> take_messages();
 std::string console_event(const std::string& text);
 // A library of albums "Album 1" to "Album N", one track each unless said otherwise, track T of
-// album K at album_location(K, T), whose program and probe arguments may differ per album;
-// group_command runs them.
+// album K at album_location(K, T), whose program, probe arguments and file to wait for may
+// differ per album; group_command runs them.
 struct album {
-    std::string arguments = "--exit 0";  // for probe.exe
+    std::string arguments = "--exit 0";  // for probe.exe, each a word of its own
     std::string program = "probe.exe";
     size_t tracks = 1;
+    std::string wait_file = "";  // for probe.exe's --wait-file, quoted by the pattern; empty: none
 };
 std::string album_library(const std::vector<album>& albums);
 std::string album_library(size_t count);
 std::string album_location(size_t album, size_t track = 1);
-// "%program%" --log "LOG" [%arguments% ]%group_index%
+// "%program%" --log "LOG" [--wait-file "%wait_file%" ][%arguments% ]%group_index%
 std::string group_command(const std::string& log);
 // The folder of the running executable, without its last separator.
 std::string executable_folder();

@@ -2,11 +2,14 @@
 #include <shlwapi.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "library_track.h"
 #include "pfc/string_convert.h"
+#include "sdk/guid.h"
 #include "titleformat_compiler_service.h"
 #include "titleformat_script.h"
 #include "track_library.h"
@@ -106,6 +109,37 @@ TEST_F(titleformat_test, formats_fields_text_sections_and_functions) {
         const auto [text, found] = format(c.row, c.pattern);
         EXPECT_EQ(text, c.expected) << c.pattern;
         EXPECT_EQ(found, c.found) << c.pattern;
+    }
+}
+
+// Widths come from tags as often as from the pattern, and numbers of any size from both: each
+// result is defined and no longer than a command line can be.
+TEST_F(titleformat_test, widths_and_whole_numbers_have_bounds_and_a_result_for_every_input) {
+    const std::string widest(32767, '0');
+    const std::string max = "9223372036854775807", min = "-9223372036854775808";
+    const struct {
+        std::string pattern, expected;
+    } cases[] = {
+        {"$num(1,400000000)", widest.substr(1) + "1"},
+        {"$num(-1,99999999999999999999999)", "-" + widest.substr(1) + "1"},
+        {"$pad(a,400000000,x)", "a" + std::string(32766, 'x')},
+        {"$pad_right(a,400000000)", std::string(32766, ' ') + "a"},
+        {"$pad(a,-5)|$num(7,-5)|$left(abc,99999999999999999999)|$right(abc,-1)", "a|7|abc|"},
+        {"$num(" + min + ",3)|$num(-99999999999999999999,1)|$num(99999999999999999999,1)", min + "|" + min + "|" + max},
+        {"$add(9223372036854775799,9223372036854775799)|$add(" + min + ",-1)|$add(99999999999999999999)",
+         max + "|" + min + "|" + max},
+        {"$sub(-9223372036854775807,10)|$sub(" + max + ",-1)|$sub(0," + min + ")", min + "|" + max + "|" + max},
+        {"$mul(4611686018427387904,-4)|$mul(" + min + ",-1)|$mul(3037000500,3037000500)|$mul(-3,5)",
+         min + "|" + max + "|" + max + "|-15"},
+        {"$div(" + min + ",-1)|$div(" + min + ",1)|$div(7,0)|$div(-7,2)", max + "|" + min + "|7|-3"},
+        {"$mod(7,3)|$mod(-7,3)|$mod(7,-3)|$mod(7,0)|$mod(" + min + ",-1)|$mod(" + min + ",10)", "1|-1|1|7|0|-8"},
+        {"$if($greater(99999999999999999999," + max + "),greater,not greater)", "not greater"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string text = format(0, c.pattern.c_str()).first;
+        EXPECT_EQ(text.size(), c.expected.size());
+        EXPECT_TRUE(text == c.expected) << text.substr(0, 200);
     }
 }
 
@@ -226,14 +260,21 @@ TEST_F(titleformat_test, run_evaluates_without_a_track) {
     EXPECT_EQ(out.str(), "|?|hooked|mine");
 }
 
-// Wraps every field value in angle brackets.
+// Wraps every field value in angle brackets, and records each write: whether its input type was
+// the one asked about, and its text.
 class bracketing_filter final : public titleformat_text_filter {
 public:
-    void write(const GUID&, pfc::string_receiver& out, const char* data, size_t length) override {
+    explicit bracketing_filter(const GUID& recorded_type = titleformat_inputtypes_generic) : m_type(recorded_type) {}
+    void write(const GUID& input_type, pfc::string_receiver& out, const char* data, size_t length) override {
+        writes.emplace_back(pfc::guid_equal(input_type, m_type), std::string(data, length));
         out.add_char('<');
         out.add_string(data, length);
         out.add_char('>');
     }
+    std::vector<std::pair<bool, std::string>> writes;
+
+private:
+    GUID m_type;
 };
 
 TEST_F(titleformat_test, a_text_filter_sees_the_field_values) {
@@ -243,6 +284,33 @@ TEST_F(titleformat_test, a_text_filter_sees_the_field_values) {
     titleformat_object::ptr script = compile_titleformat("%title% by %ARTIST%");
     ASSERT_TRUE(library.track(0)->format_title(&hook, out, script, &filter));
     EXPECT_EQ(out.str(), "<Dancing Queen> by <hooked>");
+}
+
+// What a component's filter may rely on: each write of a field or a hook reaches it whole, with
+// the writer's input type, wherever it stands (a function then works on what the filter made of
+// it); the pattern's own text and a missing field's "?" do not.
+TEST_F(titleformat_test, a_text_filter_sees_every_write_whole_with_its_input_type_also_inside_functions) {
+    static constexpr GUID hook_input_type = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    class writing_hook final : public titleformat_hook {
+    public:
+        bool process_field(titleformat_text_out* out, const char* name, size_t length, bool& found) override {
+            if (std::string_view(name, length) != "hooked") return false;
+            out->write(hook_input_type, "from the hook", 13);
+            return found = true;
+        }
+        bool process_function(titleformat_text_out*, const char*, size_t, titleformat_hook_function_params*,
+                              bool&) override {
+            return false;
+        }
+    };
+    writing_hook hook;
+    bracketing_filter filter(hook_input_type);
+    pfc::string8 out;
+    titleformat_object::ptr script = compile_titleformat("%title%|$upper(%album%)|%hooked%|'lit' %genre%");
+    ASSERT_TRUE(library.track(0)->format_title(&hook, out, script, &filter));
+    EXPECT_EQ(out.str(), "<Dancing Queen>|<GOLD>|<from the hook>|lit ?");
+    EXPECT_EQ(filter.writes, (std::vector<std::pair<bool, std::string>>{
+                                 {false, "Dancing Queen"}, {false, "Gold"}, {true, "from the hook"}}));
 }
 
 TEST_F(titleformat_test, path_sort_orders_subsongs_of_one_file_by_number) {

@@ -17,6 +17,11 @@ protected:
     ~titleformat_text_out() = default;
 };
 
+// What a caller of format_title passes to see the text of fields and hooks. The host passes
+// through it every piece of text that a field or a hook writes: each write whole, with the
+// input type that the writer gave, wherever it stands (in a function's parameters too, before
+// the function sees it). The pattern's own text, the "?" of a missing field and what functions
+// make of their parameters do not pass through it. write() appends to out what stands for data.
 class titleformat_text_filter {
 public:
     virtual void write(const GUID& input_type, pfc::string_receiver& out, const char* data, size_t length) = 0;
