@@ -21,7 +21,7 @@ for build in "${builds[@]}"; do
     if [ ! -f "$build/CMakeCache.txt" ]; then
         bits=OFF
         [ "$build" = "$root/build-fuzz-32" ] && bits=ON
-        cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
             -DVELMARIN_FUZZ_32="$bits" >/dev/null
     fi
     cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null

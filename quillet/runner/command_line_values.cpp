@@ -28,6 +28,12 @@ mark mark_at(std::string_view text, size_t at) {
     }
 }
 
+bool holds_marks(std::string_view text) {
+    for (size_t at = text.find('\xEF'); at != std::string_view::npos; at = text.find('\xEF', at + 1))
+        if (mark_at(text, at) != mark::none) return true;
+    return false;
+}
+
 void add_backslashes(pfc::string_receiver& out, size_t count) {
     if (count > 0) out.add_string(std::string(count, '\\').c_str(), count);
 }
@@ -66,6 +72,13 @@ pfc::string8 pattern_with_marks_kept(const char* pattern) {
 }
 
 void append_quoted_location(pfc::string_base& out, std::string_view location) {
+    // Most locations are files, whose names hold no quote and do not end in a backslash.
+    if (location.find('"') == std::string_view::npos && !location.ends_with('\\') && !holds_marks(location)) {
+        out.add_char('"');
+        out.add_string(location.data(), location.size());
+        out.add_char('"');
+        return;
+    }
     pfc::string8 escaped = "\"";
     size_t backslashes = 0;
     for (const char c : location) {
@@ -82,7 +95,11 @@ void append_quoted_location(pfc::string_base& out, std::string_view location) {
     add_with_marks(out, escaped.view(), false);
 }
 
-void resolve_marks(std::string_view marked, pfc::string_base& out) {
+void resolve_marks(pfc::string_base& command_line) {
+    if (!holds_marks(command_line.view())) return;
+    const pfc::string8 text(command_line.view());
+    const std::string_view marked = text.view();
+    pfc::string_base& out = command_line;
     out.reset();
     size_t backslashes = 0;  // just written, in a row
     size_t plain = 0;

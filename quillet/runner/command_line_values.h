@@ -33,6 +33,6 @@ pfc::string8 pattern_with_marks_kept(const char* pattern);
 // A location as one argument in quotes, escaped for the rules, its mark characters kept as text.
 void append_quoted_location(pfc::string_base& out, std::string_view location);
 
-// The command line as it is passed: every mark replaced, escapes added where a value's quote or
-// trailing backslashes meet a quote.
-void resolve_marks(std::string_view marked, pfc::string_base& out);
+// Makes the command line what is passed: every mark replaced, escapes added where a value's
+// quote or trailing backslashes meet a quote.
+void resolve_marks(pfc::string_base& command_line);

@@ -14,8 +14,7 @@ bool expand_command_line(const titleformat_object::ptr& script, metadb_handle_li
     const metadb_handle_ptr& first = group[0];
     title_format_hook_quillet hook(group, group_index);
     command_line_value_filter filter;
-    pfc::string8 marked;
-    if (!first->format_title(&hook, marked, script, &filter)) return false;
-    resolve_marks(marked.view(), command_line);
+    if (!first->format_title(&hook, command_line, script, &filter)) return false;
+    resolve_marks(command_line);
     return true;
 }
