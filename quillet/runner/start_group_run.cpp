@@ -77,7 +77,7 @@ void start_group_run(uint32_t service_index, metadb_handle_list_cref selection) 
     const std::unique_ptr<bool[]> matches = apply_filter(service.filter, tracks);
 
     const service_ptr_t<threaded_process_callback_quillet> job =
-        fb2k_service_new<threaded_process_callback_quillet>(service_index, service);
+        fb2k_service_new<threaded_process_callback_quillet>(service);
     add_groups(*job, tracks, script, matches.get());
 
     enter_host_program_folder();
