@@ -14,8 +14,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import host_exe  # noqa: E402
 
 # What only the tests' build has, as nm -C prints it: demangled, or mangled in a section's name.
+# Each must name something in the tests' build, or its absence from a shipped binary guards nothing.
 TEST_ONLY = {
-    "quillet.dll": [r"live_instances", r"unique_handle(::|6)s_open", r"unique_handle(::|10)open_count"],
+    "quillet.dll": [r"live_instances", r"unique_handle(::|6)s_open"],
     "host.exe": [r"progress_dialog(::|23)last_progress_positions", r"metadb_io_reloader(::|13)take_requests"],
 }
 # A test program, built with them: the names above are spelled as the tests' build has them.
@@ -52,19 +53,16 @@ class ShippedDll(unittest.TestCase):
         self.assertEqual(exports("quillet.dll"), ["foobar2000_get_interface"])
 
     def test_no_test_only_symbol_is_shipped(self):
-        in_tests_build = symbols(TESTS_BUILD)
+        in_tests_build = symbols(TESTS_BUILD).splitlines()
         for module, patterns in TEST_ONLY.items():
             table = symbols(module)
             self.assertIn("foobar2000_get_interface" if module == "quillet.dll" else "wmain", table)  # read
             for pattern in patterns:
                 with self.subTest(module=module, symbol=pattern):
+                    self.assertTrue(any(re.search(pattern, line) for line in in_tests_build),
+                                    f"{pattern} names nothing in {TESTS_BUILD} either, so it guards nothing")
                     found = [line for line in table.splitlines() if re.search(pattern, line)]
                     self.assertEqual(found, [])
-        # A name that the tests' build does not have either would guard nothing.
-        for pattern in ["live_instances", r"unique_handle(::|6)s_open", r"progress_dialog(::|23)last_progress_positions",
-                        r"metadb_io_reloader(::|13)take_requests"]:
-            with self.subTest(tests_build=pattern):
-                self.assertRegex(in_tests_build, pattern)
 
 
 if __name__ == "__main__":
