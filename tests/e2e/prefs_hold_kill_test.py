@@ -102,7 +102,7 @@ class HoldKilled(unittest.TestCase):
             self.assertGreaterEqual(edit_number(text, marker), saved_edit, f"the {field} of a saved edit ({about})")
         return stored
 
-    def test_a_killed_hold_keeps_its_actions_and_every_edit_older_than_a_second(self):
+    def test_a_killed_hold_keeps_its_actions_and_every_edit_that_it_saved(self):
         profile = fresh_folder("prefs_hold_kill", "rounds")
         kept = []
         number = 0
