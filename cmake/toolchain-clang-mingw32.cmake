@@ -8,9 +8,9 @@ set(CMAKE_C_COMPILER_TARGET i686-w64-mingw32)
 set(CMAKE_CXX_COMPILER_TARGET i686-w64-mingw32)
 
 # GCC's folder of the target (Debian's is named 12-posix). clang does not read that name as a
-# version and would take the target's stub crtbegin.o and crtend.o instead of GCC's: the
-# constructor list then starts at whatever address the sections before it leave (a DLL faults
-# in its initialisation) and no module's .eh_frame is registered (every throw terminates).
+# version and would take the target's stub crtbegin.o and crtend.o instead of GCC's: no module's
+# .eh_frame is then registered (every throw terminates), and the constructor list starts at
+# whatever address the sections before it leave (a DLL can fault in its initialisation).
 execute_process(COMMAND ${VELMARIN_GCC} -print-libgcc-file-name
                 OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(gcc_folder ${libgcc} DIRECTORY)
@@ -36,8 +36,8 @@ foreach(folder ${search})
 endforeach()
 
 # -nostdlibinc: only those folders (and clang's builtin headers), not the Linux system's.
-# -femulated-tls: libstdc++-6.dll keeps its thread-locals (std::__once_call among them) as GCC's
-# emulated TLS, and exports them only so.
+# -femulated-tls: libstdc++-6.dll keeps its thread-locals as GCC's emulated TLS and exports them
+# only so; with native TLS a std::call_once, which reads std::__once_callable, does not link.
 # -fno-omit-frame-pointer: clang 14 merges two calls in titleformat_evaluator::field that push
 # two and four arguments into one call, and describes the stack there for the four-argument path
 # only; a std::bad_alloc thrown on the other path unwinds to a stack address and ends in
