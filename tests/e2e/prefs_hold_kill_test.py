@@ -15,9 +15,9 @@ import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
-from file_events import DELETE, OPEN, FileEvents, of  # noqa: E402
+from file_events import CLOSE, DELETE, OPEN, FileEvents, of  # noqa: E402
 from host_exe import fresh_folder, host_command, main, read_stored_services, run_host, seeded_random  # noqa: E402
-from host_exe import wait_for  # noqa: E402
+from host_exe import stopped, wait_for  # noqa: E402
 
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
 WAITING = "host: prefs hold: waiting until the preferences window is closed"
@@ -124,7 +124,7 @@ class HoldKilled(unittest.TestCase):
         command = host_command("prefs", "new", "label", marker + "cmd", "hold", profile=profile)
         blocker = os.path.join(profile, "config.bin.new")  # a folder where the save's temporary goes
         warning = "host: prefs hold: the changes are not saved yet, trying again: cannot write the configuration: "
-        with tempfile.NamedTemporaryFile() as err, FileEvents(profile, OPEN) as events:
+        with tempfile.NamedTemporaryFile() as err, FileEvents(profile, OPEN | CLOSE) as events:
             holder = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
             try:
                 def said():
@@ -132,7 +132,9 @@ class HoldKilled(unittest.TestCase):
                     return err.read().decode("utf-8").splitlines()
 
                 wait_for(holder, lambda: WAITING in said(), "prefs … hold to wait", every=0.02)
+                events.take()
                 os.mkdir(blocker)
+                since_the_folder = len(events.seen)  # the saves' opens of it, and their closes
                 self.edit(marker, "label", marker + "e1")
                 wait_for(holder, lambda: len(said()) > 1, "the warning", every=0.02)
                 # Every try opens the folder that stands where the temporary goes (Wine opens it to
@@ -141,7 +143,19 @@ class HoldKilled(unittest.TestCase):
                 self.edit(marker, "label", marker + "e2")
                 events.take()
                 events.wait_for(of(OPEN, "config.bin.new"), holder, "the save to be tried again")
-                os.rmdir(blocker)
+                # Between two tries, with host.exe stopped: a try opens the folder twice (to remove
+                # it as a leftover, then to create the temporary), and one that loses it between
+                # the two fails for another reason (access denied), which would be said too.
+                give_up = time.monotonic() + GIVE_UP_S
+                while os.path.isdir(blocker):
+                    self.assertLess(time.monotonic(), give_up, "prefs … hold never let go of the folder")
+                    with stopped(holder) as running:
+                        self.assertTrue(running, "prefs … hold ended by itself")
+                        events.take()
+                        tries = [e.kinds for e in events.seen[since_the_folder:] if e.name == "config.bin.new"]
+                        opened = sum(1 for kinds in tries if kinds & OPEN)
+                        if opened % 2 == 0 and opened == len(tries) - opened:
+                            os.rmdir(blocker)
                 wait_for(holder, lambda: self.stored(profile) == [(marker + "e2", "")], "the save", every=0.02)
                 holder.send_signal(signal.SIGINT)
                 self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
