@@ -10,7 +10,7 @@
 # See docs/performance.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/build-folder.sh"
 "$root/scripts/build.sh"
 # A build folder configured before bench/ existed does not know the benchmarks yet.
 if [ ! -d "$build/bench" ]; then

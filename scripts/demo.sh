@@ -3,7 +3,7 @@
 # run from the track context menu over a small library of albums.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/build-folder.sh"
 . "$root/scripts/utf8-locale.sh"
 "$root/scripts/build.sh"
 

@@ -5,7 +5,7 @@
 # Exit status 0 when nothing is found; 1 with the findings printed otherwise.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/build-folder.sh"
 "$root/scripts/setup.sh" clang-tidy
 "$root/scripts/build.sh" --configure  # compile_commands.json
 

@@ -3,7 +3,7 @@
 # drawn by Wine's x11 driver on a virtual X display, in a Wine prefix of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/build-folder.sh"
 out="${1:-$root/docs/preferences.png}"
 "$root/scripts/build.sh"
 

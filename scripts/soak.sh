@@ -7,7 +7,7 @@
 # seconds it took. About 22 minutes under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/build-folder.sh"
 "$root/scripts/build.sh"
 export VELMARIN_SOAK=1
 status=0

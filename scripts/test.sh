@@ -4,18 +4,15 @@
 # runs each program's tests N times over.
 #   scripts/test.sh [--checked] [CTEST OPTION...]
 # --checked builds every binary with the undefined-behaviour, container-bounds and stack checks
-# into build-checked/ (its own Wine prefix inside) and runs the whole suite there.
+# into build-checked/ (its own Wine prefix inside) and runs the whole suite there;
+# VELMARIN_COMPILER=clang builds with clang into build-clang/ (build-clang-checked/) and runs it there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = --checked ]; then
     shift
     export VELMARIN_CHECKED=1
 fi
-if [ "${VELMARIN_CHECKED:-0}" = 1 ]; then
-    build="${BUILD_DIR:-$root/build-checked}"
-else
-    build="${BUILD_DIR:-$root/build}"
-fi
+. "$root/scripts/build-folder.sh"
 "$root/scripts/build.sh"
 seed="${TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
 echo "test order seed: $seed (replay with TEST_SEED=$seed)"

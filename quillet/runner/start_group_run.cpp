@@ -25,7 +25,7 @@ void start_group_run(uint32_t service_index, metadb_handle_list_cref selection) 
         return;
     }
     const service_ptr_t<threaded_process_callback_quillet> job =
-        fb2k_service_new<threaded_process_callback_quillet>(service_index, service);
+        fb2k_service_new<threaded_process_callback_quillet>(service);
     for (const metadb_handle_list_t& group : *groups) job->add_group(group);
 
     enter_host_program_folder();

@@ -13,9 +13,8 @@
 #include "sdk/main_thread_callback.h"
 #include "sdk/popup_message.h"
 
-threaded_process_callback_quillet::threaded_process_callback_quillet(uint32_t service_index,
-                                                                     const service_properties& service)
-    : m_groups(std::make_shared<group_list>()), m_service_index(service_index), m_service(service) {}
+threaded_process_callback_quillet::threaded_process_callback_quillet(const service_properties& service)
+    : m_groups(std::make_shared<group_list>()), m_service(service) {}
 
 void threaded_process_callback_quillet::add_group(metadb_handle_list_cref group) { m_groups->add_item(group); }
 

@@ -16,9 +16,9 @@
 class threaded_process_callback_quillet : public threaded_process_callback COUNTED_FOR_TESTS(
                                               threaded_process_callback_quillet) {
 public:
-    // The job keeps its own copy of the record: the user may edit, move or remove the service
-    // in the list while the run goes on.
-    threaded_process_callback_quillet(uint32_t service_index, const service_properties& service);
+    // The job keeps its own copy of the record, and no place in the list: the user may edit, move
+    // or remove the service in the list while the run goes on.
+    explicit threaded_process_callback_quillet(const service_properties& service);
 
     // Main thread, before the job is handed to the host. Copies the group, so the caller may
     // empty and reuse its own list.
@@ -46,7 +46,6 @@ private:
 
     group_list_ptr m_groups;
     uint32_t m_next_group = 0;
-    uint32_t m_service_index;      // where the service stood when the run was asked for
     service_properties m_service;  // what every setting of the run is read from
     uint32_t m_group_count = 0;
     uint32_t m_done_count = 0;

@@ -10,7 +10,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from host_exe import UserFolder, fresh_folder, main, probe_command_lines, running_host, wait_for  # noqa: E402
-from host_exe import date_back, profile_files, windows_path  # noqa: E402
+from host_exe import date_back, profile_files, stopped, windows_path  # noqa: E402
+from file_events import CLOSE, OPEN, FileEvents, of  # noqa: E402
 
 LIBRARY = (
     "location\tartist\talbum\n"
@@ -19,6 +20,7 @@ LIBRARY = (
 )
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
 INTERRUPTED = 130
+ATTEMPTS = 5  # at one moment, before the test fails: host.exe may go past it before it stops
 
 
 class InterruptedRun(unittest.TestCase):
@@ -55,38 +57,26 @@ def slow_library():
     return path
 
 
-def reads(pid, path):
-    """Whether the process has the file open."""
-    folder = f"/proc/{pid}/fd"
-    try:
-        names = os.listdir(folder)
-    except OSError:
-        return False
-    for name in names:
-        try:
-            if os.readlink(os.path.join(folder, name)) == path:
-                return True
-        except OSError:
-            pass
-    return False
-
-
 class InterruptBeforeTheCommand(unittest.TestCase):
     def interrupted_while_loading(self, user, *args):
-        """Runs host.exe and interrupts it while it reads the library; answers its exit status,
-        standard output and standard error."""
-        with running_host(user, *args) as host:
-            wait_for(host, lambda: reads(host.pid, user.library), "the library to be read", every=0.001)
-            # Stopped, so that the interrupt is sure to come while the library is still read.
-            os.kill(host.pid, signal.SIGSTOP)
-            try:
-                still_reading = reads(host.pid, user.library)
-                host.send_signal(signal.SIGINT)
-            finally:
-                os.kill(host.pid, signal.SIGCONT)
-            self.assertTrue(still_reading)
-            status = host.wait(timeout=GIVE_UP_S)
-            return status, host.printed(), host.said().splitlines()
+        """Runs host.exe and interrupts it while it reads the library, stopped there so that the
+        interrupt is sure to come then (a host.exe that went past it before it stopped is run
+        again); answers its exit status, standard output and standard error."""
+        library = os.path.basename(user.library)
+        for _ in range(ATTEMPTS):
+            with FileEvents(os.path.dirname(user.library), OPEN | CLOSE) as events, running_host(user, *args) as host:
+                events.wait_for(of(OPEN, library), host, "the library to be read")
+                with stopped(host) as running:
+                    events.take()
+                    reading = running and not any(of(CLOSE, library)(e) for e in events.seen)
+                    if reading:
+                        host.send_signal(signal.SIGINT)
+                status = host.wait(timeout=GIVE_UP_S)
+                if reading:
+                    return status, host.printed(), host.said().splitlines()
+            if os.path.exists(user.log):
+                os.remove(user.log)  # what the run that went on started
+        self.fail(f"host.exe had read the library before it stopped, {ATTEMPTS} times")
 
     def test_an_interrupt_while_the_library_loads_ends_the_command_with_130_and_writes_nothing(self):
         cases = [

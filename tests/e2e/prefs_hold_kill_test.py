@@ -3,7 +3,7 @@
 from another process through the page's controls (page_editor.exe), and the host is ended with
 SIGKILL or SIGTERM at random moments, as a crash, `kill` or a service manager ends it. What is
 checked is what the profile kept: a config.bin that the next host.exe loads, with every action
-of the command line and every edit older than the save interval, and no temporary file."""
+of the command line and every edit that it was seen to have saved, and no temporary file."""
 import os
 import signal
 import subprocess
@@ -15,9 +15,10 @@ import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
+from file_events import CLOSE, DELETE, OPEN, FileEvents, of  # noqa: E402
 from host_exe import fresh_folder, host_command, main, read_stored_services, run_host, seeded_random  # noqa: E402
+from host_exe import stopped, wait_for  # noqa: E402
 
-SAVED_WITHIN_S = 1.0  # a change made in the window while hold waits is on disk a second later
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
 WAITING = "host: prefs hold: waiting until the preferences window is closed"
 ROUNDS = 10  # per signal
@@ -55,7 +56,7 @@ class HoldKilled(unittest.TestCase):
         marker = f"{self.token}-{number}:"
         moment = self.random.choice(["starting", "holding", "edited"])
         command = host_command("prefs", "new", "label", marker + "cmd", "path", marker + "cmd", "hold", profile=profile)
-        edits_done = []  # (edit number, when the page had handled it)
+        saved_edit = 0  # the last edit that the test saw saved
         with tempfile.NamedTemporaryFile() as err:
             holder = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
             try:
@@ -66,21 +67,20 @@ class HoldKilled(unittest.TestCase):
                 if moment == "starting":
                     time.sleep(self.random.uniform(0, 0.6))
                 else:
-                    give_up = time.monotonic() + GIVE_UP_S
-                    while not says_waiting():
-                        self.assertIsNone(holder.poll(), f"prefs … hold ended by itself (seed {self.seed})")
-                        self.assertLess(time.monotonic(), give_up, "prefs … hold never said that it waits")
-                        time.sleep(0.02)
+                    wait_for(holder, says_waiting, f"prefs … hold said that it waits (seed {self.seed})", every=0.02)
                     # The round before was killed at a moment of its own, a write included: the
                     # command after it leaves nothing of that.
                     self.no_temporaries(profile, f"the command after round {number - 1}")
                     if moment == "edited":
                         for k in range(1, self.random.randint(1, 4) + 1):
                             self.edit(marker, "label", f"{marker}e{k}", "path", f"{marker}e{k}")
-                            edits_done.append((k, time.monotonic()))
+                            if self.random.random() < 0.5:  # else killed before or while it is saved
+                                edited = [(f"{marker}e{k}",) * 2]
+                                wait_for(holder, lambda: self.stored(profile)[-1:] == edited,
+                                         f"edit {k} to be saved (seed {self.seed})", every=0.02)
+                                saved_edit = k
                     time.sleep(self.random.uniform(0, 1.5))
                 waited = says_waiting()
-                killed_at = time.monotonic()
                 holder.send_signal(sig)
                 holder.wait(timeout=GIVE_UP_S)
                 err.seek(0)
@@ -98,13 +98,11 @@ class HoldKilled(unittest.TestCase):
             return stored
         self.assertEqual(stored[:-1], before, f"what earlier rounds kept ({about})")
         label, path = stored[-1]
-        saved_since = max([k for k, done in edits_done if done < killed_at - SAVED_WITHIN_S], default=0)
         for field, text in (("label", label), ("path", path)):
-            self.assertGreaterEqual(edit_number(text, marker), saved_since,
-                                    f"the {field} of an edit older than {SAVED_WITHIN_S} s ({about})")
+            self.assertGreaterEqual(edit_number(text, marker), saved_edit, f"the {field} of a saved edit ({about})")
         return stored
 
-    def test_a_killed_hold_keeps_its_actions_and_every_edit_older_than_a_second(self):
+    def test_a_killed_hold_keeps_its_actions_and_every_edit_that_it_saved(self):
         profile = fresh_folder("prefs_hold_kill", "rounds")
         kept = []
         number = 0
@@ -126,28 +124,39 @@ class HoldKilled(unittest.TestCase):
         command = host_command("prefs", "new", "label", marker + "cmd", "hold", profile=profile)
         blocker = os.path.join(profile, "config.bin.new")  # a folder where the save's temporary goes
         warning = "host: prefs hold: the changes are not saved yet, trying again: cannot write the configuration: "
-        with tempfile.NamedTemporaryFile() as err:
+        with tempfile.NamedTemporaryFile() as err, FileEvents(profile, OPEN | CLOSE) as events:
             holder = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
             try:
                 def said():
                     err.seek(0)
                     return err.read().decode("utf-8").splitlines()
 
-                def wait_until(condition, what):
-                    give_up = time.monotonic() + GIVE_UP_S
-                    while not condition():
-                        self.assertIsNone(holder.poll(), f"prefs … hold ended before {what}")
-                        self.assertLess(time.monotonic(), give_up, f"prefs … hold never got to {what}")
-                        time.sleep(0.02)
-
-                wait_until(lambda: WAITING in said(), "waiting")
+                wait_for(holder, lambda: WAITING in said(), "prefs … hold to wait", every=0.02)
+                events.take()
                 os.mkdir(blocker)
+                since_the_folder = len(events.seen)  # the saves' opens of it, and their closes
                 self.edit(marker, "label", marker + "e1")
-                wait_until(lambda: len(said()) > 1, "the warning")
+                wait_for(holder, lambda: len(said()) > 1, "the warning", every=0.02)
+                # Every try opens the folder that stands where the temporary goes (Wine opens it to
+                # find it is one): one that comes after the warning, and after e2, is tried again.
+                events.take()
                 self.edit(marker, "label", marker + "e2")
-                time.sleep(2 * SAVED_WITHIN_S)  # two more tries, or more, while the folder is there
-                os.rmdir(blocker)
-                wait_until(lambda: self.stored(profile) == [(marker + "e2", "")], "the save")
+                events.take()
+                events.wait_for(of(OPEN, "config.bin.new"), holder, "the save to be tried again")
+                # Between two tries, with host.exe stopped: a try opens the folder twice (to remove
+                # it as a leftover, then to create the temporary), and one that loses it between
+                # the two fails for another reason (access denied), which would be said too.
+                give_up = time.monotonic() + GIVE_UP_S
+                while os.path.isdir(blocker):
+                    self.assertLess(time.monotonic(), give_up, "prefs … hold never let go of the folder")
+                    with stopped(holder) as running:
+                        self.assertTrue(running, "prefs … hold ended by itself")
+                        events.take()
+                        tries = [e.kinds for e in events.seen[since_the_folder:] if e.name == "config.bin.new"]
+                        opened = sum(1 for kinds in tries if kinds & OPEN)
+                        if opened % 2 == 0 and opened == len(tries) - opened:
+                            os.rmdir(blocker)
+                wait_for(holder, lambda: self.stored(profile) == [(marker + "e2", "")], "the save", every=0.02)
                 holder.send_signal(signal.SIGINT)
                 self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
             finally:
@@ -167,18 +176,19 @@ class HoldKilled(unittest.TestCase):
         with open(os.path.join(profile, "config.bin"), "ab") as f:
             f.write(b"more than the configuration")
         os.mkdir(os.path.join(profile, "config.bin.new"))  # where the file put right would go
-        with tempfile.NamedTemporaryFile() as err:
+        with tempfile.NamedTemporaryFile() as err, FileEvents(profile, DELETE) as events:
             holder = subprocess.Popen(host_command("prefs", "select", "0", "hold", profile=profile),
                                       stdout=subprocess.DEVNULL, stderr=err)
             try:
-                give_up = time.monotonic() + GIVE_UP_S
-                while WAITING.encode() not in open(err.name, "rb").read():
-                    self.assertIsNone(holder.poll(), "prefs … hold ended before it waited")
-                    self.assertLess(time.monotonic(), give_up, "prefs … hold never waited")
-                    time.sleep(0.02)
-                for _ in range(3):  # each a change of nothing, saved half a second later
+                wait_for(holder, lambda: WAITING.encode() in open(err.name, "rb").read(), "prefs … hold to wait",
+                         every=0.02)
+                # Each a change of nothing, saved half a second later; each try keeps a copy of the
+                # damaged file first, and removes it when the file cannot be replaced.
+                for number in range(1, 4):
+                    events.take()
                     self.edit(marker, "label", marker)
-                    time.sleep(SAVED_WITHIN_S)
+                    events.wait_for(of(DELETE, lambda name: name.startswith("config.bin.damaged-")), holder,
+                                    f"the save after edit {number}")
                 holder.send_signal(signal.SIGINT)
                 self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
             finally:

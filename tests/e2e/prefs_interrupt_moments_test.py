@@ -3,7 +3,9 @@
 sent SIGINT (a shell's Ctrl+C) once or twice while it loads the library, works the page, waits
 in hold or saves. Its exit status must say what became of the actions: 0 when every one was
 performed and saved, 130 with a notice naming those that were not, and what the profile kept
-must be exactly what the performed ones did."""
+must be exactly what the performed ones did. The first interrupt reaches host.exe stopped at its
+moment, which the test learns from the profile's file events or host.exe's lines: however busy
+the machine, it is not missed, and one that host.exe went past before it stopped is tried again."""
 import os
 import signal
 import subprocess
@@ -13,9 +15,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from host_exe import fresh_folder, host_command, main, read_stored_services, seeded_random, windows_path  # noqa: E402
+from file_events import CREATE, DELETE, MOVED_FROM, FileEvents, of  # noqa: E402
+from host_exe import fresh_folder, host_command, main, read_stored_services, seeded_random, stopped  # noqa: E402
+from host_exe import wait_for, windows_path  # noqa: E402
 
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
+ATTEMPTS = 5  # at one moment, before a round fails: host.exe may go past it before it stops
 WAITING = "host: prefs hold: waiting until the preferences window is closed"
 # A library and a text long enough that loading, typing and saving each take a while, so that
 # moments picked at random fall into each of them.
@@ -36,22 +41,67 @@ def not_performed(first):
             "were not performed")
 
 
-class AfterTheLock:
-    """The moment delay seconds after host.exe made the profile's lock file, which it does once
-    it handles interrupts (the profile is fresh), or the end of host.exe; with no delay, its end,
-    and when the lock came and when it ended are kept."""
+class Moment:
+    """A moment of host.exe that an interrupt is sent at. come() waits until it has come, from
+    the profile's events and what host.exe said; holds() answers, with host.exe stopped, whether
+    it is still there. A moment that host.exe went past before it stopped is missed."""
+
+    def come(self, process, events, err):
+        raise NotImplementedError
+
+    def holds(self, events, err):
+        return True
+
+    def missed(self):
+        pass
+
+
+class AfterTheLock(Moment):
+    """delay seconds after host.exe made the profile's lock file, which it does once it handles
+    interrupts (the profile is fresh): any moment while it runs."""
 
     def __init__(self, delay):
-        self.delay, self.locked, self.ended = delay, None, None
+        self.delay = delay
 
-    def __call__(self, process, profile, _err):
-        now = time.monotonic()
-        if self.locked is None and os.path.exists(os.path.join(profile, "config.lock")):
-            self.locked = now
-        if process.poll() is not None:
-            self.ended = now
-            return True
-        return self.delay is not None and self.locked is not None and now >= self.locked + self.delay
+    def missed(self):
+        self.delay /= 2  # it ended sooner than it did while the time was measured
+
+    def come(self, process, events, err):
+        events.wait_for(of(CREATE, "config.lock"), process, "the profile's lock")
+        give_up = time.monotonic() + self.delay
+        while time.monotonic() < give_up and process.poll() is None:
+            time.sleep(0.001)
+
+
+class Saving(Moment):
+    """While host.exe writes the configuration: its temporary made, not yet renamed."""
+
+    def come(self, process, events, err):
+        events.wait_for(of(CREATE, "config.bin.new"), process, "the save")
+
+    def holds(self, events, err):
+        events.take()
+        return not any(of(MOVED_FROM | DELETE, "config.bin.new")(e) for e in events.seen)
+
+
+class Waiting(Moment):
+    """Once hold says that it waits: until the window is closed."""
+
+    def come(self, process, events, err):
+        wait_for(process, lambda: WAITING in said(err), "hold to wait", every=0.01)
+
+
+def said(err):
+    with open(err, encoding="utf-8") as f:
+        return f.read()
+
+
+def stored_services(profile):
+    config = os.path.join(profile, "config.bin")
+    if not os.path.exists(config):
+        return []
+    with open(config, "rb") as f:
+        return read_stored_services(f.read())
 
 
 class Interrupted(unittest.TestCase):
@@ -73,43 +123,59 @@ class Interrupted(unittest.TestCase):
     def actions(self, *extra):
         return [("@" + windows_path(self.text)) if a == "@TEXT" else a for a in ACTIONS] + list(extra)
 
-    def interrupted(self, name, actions, when, interrupts):
-        """Starts prefs ACTIONS on a fresh profile, waits until when(process, profile) holds, sends
-        SIGINT that many times, a random moment apart, and answers the exit status, standard
-        error and the services that the profile kept."""
-        profile = fresh_folder("prefs_interrupt_moments", name)
-        with tempfile.NamedTemporaryFile() as err:
-            process = subprocess.Popen(host_command("prefs", *actions, profile=profile, library=self.library),
+    def interrupted(self, name, actions, moment, interrupts):
+        """Starts prefs ACTIONS on a fresh profile and sends it SIGINT that many times: the first
+        at moment, with host.exe stopped there, the others a random moment apart once it goes on.
+        A moment missed is tried again on a fresh profile. Answers the exit status, standard error
+        and the services that the profile kept."""
+        for attempt in range(ATTEMPTS):
+            profile = fresh_folder("prefs_interrupt_moments", f"{name}-{attempt}")
+            with FileEvents(profile) as events, tempfile.NamedTemporaryFile() as err:
+                process = subprocess.Popen(host_command("prefs", *actions, profile=profile, library=self.library),
+                                           stdout=subprocess.DEVNULL, stderr=err)
+                try:
+                    moment.come(process, events, err.name)
+                    with stopped(process) as running:
+                        caught = running and moment.holds(events, err.name)
+                        if caught:
+                            process.send_signal(signal.SIGINT)
+                    for _ in range(interrupts - 1 if caught else 0):
+                        time.sleep(self.random.uniform(0, 0.15))
+                        if process.poll() is None:
+                            process.send_signal(signal.SIGINT)
+                    status = process.wait(timeout=GIVE_UP_S)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                if not caught:
+                    print(f"{name}: host.exe went past the moment before it stopped; tried again", file=sys.stderr)
+                    moment.missed()
+                    continue
+                said_lines = said(err.name).splitlines()
+            return status, said_lines, stored_services(profile)
+        self.fail(f"host.exe went past the moment before it stopped there, {ATTEMPTS} times")
+
+    def duration_after_the_lock(self):
+        """How long prefs ACTIONS runs after it made the lock file when nothing interrupts it."""
+        profile = fresh_folder("prefs_interrupt_moments", "calibration")
+        with FileEvents(profile) as events, tempfile.NamedTemporaryFile() as err:
+            process = subprocess.Popen(host_command("prefs", *self.actions(), profile=profile, library=self.library),
                                        stdout=subprocess.DEVNULL, stderr=err)
             try:
-                give_up = time.monotonic() + GIVE_UP_S
-                while not when(process, profile, err.name):
-                    self.assertLess(time.monotonic(), give_up, "prefs hung before it was interrupted")
-                    time.sleep(0.001)
-                for number in range(interrupts):
-                    if number:
-                        time.sleep(self.random.uniform(0, 0.15))
-                    if process.poll() is None:
-                        process.send_signal(signal.SIGINT)
+                AfterTheLock(0).come(process, events, err.name)
+                locked = time.monotonic()
                 status = process.wait(timeout=GIVE_UP_S)
+                ended = time.monotonic()
             finally:
                 if process.poll() is None:
                     process.kill()
                     process.wait()
-            with open(err.name, encoding="utf-8") as f:
-                said = f.read().splitlines()
-        config = os.path.join(profile, "config.bin")
-        stored = []
-        if os.path.exists(config):
-            with open(config, "rb") as f:
-                stored = read_stored_services(f.read())
-        return status, said, stored
+            self.assertEqual((status, said(err.name), stored_services(profile)), (0, "", AFTER[-1]))
+        return ended - locked
 
     def test_an_interrupt_at_any_moment_exits_0_exactly_when_every_action_was_performed_and_saved(self):
-        calibration = AfterTheLock(None)
-        status, said, stored = self.interrupted("calibration", self.actions(), calibration, 0)
-        self.assertEqual((status, said, stored), (0, [], AFTER[-1]))
-        duration = calibration.ended - calibration.locked
+        duration = self.duration_after_the_lock()
         for round_number in range(16):
             interrupts = self.random.choice([1, 2])
             delay = self.random.uniform(0, duration)
@@ -127,25 +193,18 @@ class Interrupted(unittest.TestCase):
                     self.assertEqual(stored, AFTER[performed], "what the performed actions did is what was saved")
 
     def test_interrupts_while_hold_waits_or_while_the_changes_are_saved_exit_0(self):
-        def saving(process, profile, _):
-            return process.poll() is not None or any(name.endswith(".new") for name in os.listdir(profile))
-
-        def waiting(process, _, err):
-            with open(err, encoding="utf-8") as f:
-                return process.poll() is not None or WAITING in f.read()
-
         cases = [
-            # (moment, when it has come, the actions, what standard error says)
-            ("saving", saving, self.actions(), []),
-            ("saving before hold", saving, self.actions("hold"), [WAITING]),
-            ("holding", waiting, self.actions("hold"), [WAITING]),
+            # (moment, the actions, what standard error says)
+            ("saving", Saving(), self.actions(), []),
+            ("saving before hold", Saving(), self.actions("hold"), [WAITING]),
+            ("holding", Waiting(), self.actions("hold"), [WAITING]),
         ]
-        for name, when, actions, says in cases:
+        for name, moment, actions, says in cases:
             for round_number in range(3):
                 interrupts = 1 + round_number % 2
                 with self.subTest(name, round=round_number, interrupts=interrupts, seed=self.seed):
-                    status, said, stored = self.interrupted(f"{name}-{round_number}".replace(" ", "-"), actions, when,
-                                                            interrupts)
+                    status, said, stored = self.interrupted(f"{name}-{round_number}".replace(" ", "-"), actions,
+                                                            moment, interrupts)
                     self.assertEqual((status, said), (0, says))
                     self.assertEqual(stored, AFTER[-1])
 

@@ -2,8 +2,8 @@
 """quillet.dll, the one binary that users install (the demo's, beside host.exe), carries the
 component's product code only: none of the counters that only tests read, and one export, its
 entry point. host.exe carries none of the progress dialog's and the metadata I/O's records
-that only tests read either. Read with the
-cross toolchain's nm and objdump."""
+that only tests read either, and the benchmarks, which measure what ships, carry none of both.
+Read with the cross toolchain's nm and objdump."""
 import os
 import re
 import subprocess
@@ -14,9 +14,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import host_exe  # noqa: E402
 
 # What only the tests' build has, as nm -C prints it: demangled, or mangled in a section's name.
+# Each must name something in the tests' build, or its absence from a shipped binary guards nothing.
+COMPONENT_ONLY_IN_TESTS = [r"live_instances", r"unique_handle(::|6)s_open"]
+HOST_ONLY_IN_TESTS = [r"progress_dialog(::|23)last_progress_positions", r"metadb_io_reloader(::|13)take_requests"]
+# Per binary: a name that shows its table was read, and what it must not have.
 TEST_ONLY = {
-    "quillet.dll": [r"live_instances", r"unique_handle(::|6)s_open", r"unique_handle(::|10)open_count"],
-    "host.exe": [r"progress_dialog(::|23)last_progress_positions", r"metadb_io_reloader(::|13)take_requests"],
+    "quillet.dll": ("foobar2000_get_interface", COMPONENT_ONLY_IN_TESTS),
+    "host.exe": ("wmain", HOST_ONLY_IN_TESTS),
+    "bench_quillet.exe": ("foobar2000_get_interface", COMPONENT_ONLY_IN_TESTS + HOST_ONLY_IN_TESTS),
 }
 # A test program, built with them: the names above are spelled as the tests' build has them.
 TESTS_BUILD = "test_lifetimes.exe"
@@ -52,19 +57,16 @@ class ShippedDll(unittest.TestCase):
         self.assertEqual(exports("quillet.dll"), ["foobar2000_get_interface"])
 
     def test_no_test_only_symbol_is_shipped(self):
-        in_tests_build = symbols(TESTS_BUILD)
-        for module, patterns in TEST_ONLY.items():
+        in_tests_build = symbols(TESTS_BUILD).splitlines()
+        for module, (read, patterns) in TEST_ONLY.items():
             table = symbols(module)
-            self.assertIn("foobar2000_get_interface" if module == "quillet.dll" else "wmain", table)  # read
+            self.assertIn(read, table)
             for pattern in patterns:
                 with self.subTest(module=module, symbol=pattern):
+                    self.assertTrue(any(re.search(pattern, line) for line in in_tests_build),
+                                    f"{pattern} names nothing in {TESTS_BUILD} either, so it guards nothing")
                     found = [line for line in table.splitlines() if re.search(pattern, line)]
                     self.assertEqual(found, [])
-        # A name that the tests' build does not have either would guard nothing.
-        for pattern in ["live_instances", r"unique_handle(::|6)s_open", r"progress_dialog(::|23)last_progress_positions",
-                        r"metadb_io_reloader(::|13)take_requests"]:
-            with self.subTest(tests_build=pattern):
-                self.assertRegex(in_tests_build, pattern)
 
 
 if __name__ == "__main__":

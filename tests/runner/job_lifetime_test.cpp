@@ -25,7 +25,7 @@ class job_lifetime : public run_fixture {};
 
 TEST_F(job_lifetime, a_job_never_handed_over_frees_its_groups_and_keeps_copies_of_them) {
     test_host::set_library(library);
-    auto job = fb2k_service_new<threaded_process_callback_quillet>(0, reloading_service());
+    auto job = fb2k_service_new<threaded_process_callback_quillet>(reloading_service());
     metadb_handle_list_t group = test_host::tracks({0, 1});
     job->add_group(group);
     group.remove_all();
@@ -43,7 +43,7 @@ TEST_F(job_lifetime, a_job_never_handed_over_frees_its_groups_and_keeps_copies_o
 
 TEST_F(job_lifetime, the_groups_outlive_the_job_while_the_reload_waits_in_the_queue) {
     test_host::set_library(library);
-    auto job = fb2k_service_new<threaded_process_callback_quillet>(0, reloading_service());
+    auto job = fb2k_service_new<threaded_process_callback_quillet>(reloading_service());
     job->add_group(test_host::tracks({0}));
     job->add_group(test_host::tracks({1, 2}));
     job->on_done(nullptr, false);

@@ -27,13 +27,13 @@ service_properties probe_service(const std::string& path, uint32_t thread_count,
     return service;
 }
 
+size_t starts_before_the_first_end(const std::vector<probe_entry>& log) {
+    const auto first_end = std::find_if(log.begin(), log.end(), [](const probe_entry& e) { return e.kind == "end"; });
+    return size_t(std::count_if(log.begin(), first_end, [](const probe_entry& e) { return e.kind == "start"; }));
+}
+
 bool all_started_before_any_ended(const std::vector<probe_entry>& log) {
-    bool ended = false;
-    for (const probe_entry& entry : log) {
-        if (entry.kind == "end") ended = true;
-        if (entry.kind == "start" && ended) return false;
-    }
-    return true;
+    return starts_before_the_first_end(log) == start_command_lines(log).size();
 }
 
 bool strictly_one_after_another(const std::vector<probe_entry>& log) {
@@ -161,13 +161,14 @@ TEST_F(worker_pool, automatic_workers_run_as_many_programs_at_once_as_the_proces
     const album waiting{.arguments = "", .wait_file = signal_path("go")};
     test_host::set_library(album_library({waiting, waiting, waiting}));
     run_service(probe_service(group_command(log_path()), 0, 1), test_host::all_tracks());
-    // Two programs run at once; the third group waits for a worker.
+    // Two programs run at once, and neither ends before the signal; the third group waits for a
+    // worker, so it starts only after one of them has ended.
     wait_for_starts(2);
-    Sleep(300);
-    EXPECT_EQ(start_command_lines(read_log()).size(), 2u);
     create_signal("go");
     test_host::wait_idle();
-    EXPECT_EQ(start_command_lines(read_log()).size(), 3u);
+    const std::vector<probe_entry> log = read_log();
+    EXPECT_EQ(start_command_lines(log).size(), 3u);
+    EXPECT_EQ(starts_before_the_first_end(log), 2u);
     EXPECT_TRUE(take_messages().empty());
 }
 

@@ -15,9 +15,8 @@ const char* const texts[] = {
     "",
     "plain",
     "\"C:\\Program Files\\Tool\\tool.exe\" %path_group%",
-    "Gr\xC3\xBC\xC3\x9F"
-    "e \xE2\x80\x94 \xE2\x99\xAB",  // Grüße — ♫
-    "\xF0\x9D\x84\x9E clef",        // a pair of UTF-16 surrogates
+    "Gr\u00FC\u00DFe \u2014 \u266B",  // Grüße — ♫, in UTF-8 as both compilers write narrow literals
+    "\U0001D11E clef",                 // a pair of UTF-16 surrogates
 };
 
 std::wstring window_text(HWND item) {

@@ -6,6 +6,7 @@ import contextlib
 import os
 import random
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -97,6 +98,40 @@ def wait_for(process, condition, what, every=0.1):
         if time.monotonic() > deadline:
             raise AssertionError(f"gave up waiting for {what}")
         time.sleep(every)
+
+
+@contextlib.contextmanager
+def stopped(process):
+    """host.exe held where it is for the with block: stopped with SIGSTOP, and let go with SIGCONT
+    at the block's end. The block gets True once every thread of it has stopped, False when it
+    had ended; a signal sent to it in the block waits for it where it stands."""
+    if process.poll() is not None:  # ended, and its number may be another process's now
+        yield False
+        return
+    os.kill(process.pid, signal.SIGSTOP)
+    try:
+        yield _every_thread_stopped(process)
+    finally:
+        if process.poll() is None:
+            os.kill(process.pid, signal.SIGCONT)
+
+
+def _every_thread_stopped(process):
+    give_up = time.monotonic() + 120
+    while process.poll() is None:
+        states = []
+        try:
+            for task in os.listdir(f"/proc/{process.pid}/task"):
+                with open(f"/proc/{process.pid}/task/{task}/stat") as f:
+                    states.append(f.read().rsplit(")", 1)[1].split()[0])
+        except OSError:  # a thread that ended meanwhile
+            continue
+        if all(state in "tTZX" for state in states):
+            return True
+        if time.monotonic() > give_up:
+            raise AssertionError(f"host.exe did not stop: its threads are {states}")
+        time.sleep(0.001)
+    return False
 
 
 @contextlib.contextmanager

@@ -47,13 +47,15 @@ std::vector<std::string> take_events() { return host().runtime.output().take_lin
 
 std::vector<std::string> take_failures() { return host().runtime.output().take_failures(); }
 
-std::vector<reload_request> take_reload_requests() { return host().runtime.metadata_io().take_requests(); }
-
 void wait_idle() { host().runtime.wait_idle(); }
 
 void set_abort_after(int progress_steps) { host().runtime.progress().set_abort_after(progress_steps); }
 
+#ifdef VELMARIN_TEST_SEAMS
+std::vector<reload_request> take_reload_requests() { return host().runtime.metadata_io().take_requests(); }
+
 std::vector<uint32_t> last_progress_positions() { return host().runtime.progress().last_progress_positions(); }
+#endif
 
 size_t jobs_started() { return host().runtime.progress().jobs_started(); }
 

@@ -31,11 +31,18 @@ metadb_handle_list_t tracks(const std::vector<size_t>& rows);
 // them: "console: TEXT", "popup: TITLE: TEXT", "reload: N: LOCATION | LOCATION".
 std::vector<std::string> take_events();
 
+#ifdef VELMARIN_TEST_SEAMS
+// What only the tests' build of the host's services records; the benchmarks' host, over
+// host.exe's own services, has neither.
+
 // Reload requests that reached the host's metadata I/O since the last call, in order: the
 // locations, load type, operation flags, whether the parent was the main window, and whether
 // a notification was given.
 using reload_request = metadb_reload_request;
 std::vector<reload_request> take_reload_requests();
+// Every progress position that the last finished job set, in order.
+std::vector<uint32_t> last_progress_positions();
+#endif
 
 // Runs the main thread's message loop until no job runs and no main-thread callback waits.
 void wait_idle();
@@ -43,8 +50,6 @@ void wait_idle();
 // The progress dialog presses abort once the progress has moved this many times in a job
 // (negative: never). Applies to the jobs started afterwards.
 void set_abort_after(int progress_steps);
-// Every progress position that the last finished job set, in order.
-std::vector<uint32_t> last_progress_positions();
 // Number of jobs started through the progress dialog since the process started.
 size_t jobs_started();
 
