@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command.h"
@@ -247,5 +248,14 @@ int wmain(int argc, wchar_t** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.push_back(pfc::utf8_from_utf16(argv[i]));
-    return run(words);
+    // The command runs on a thread of its own while the process's first thread only waits. Under
+    // Wine a Ctrl+C or a kill -INT is a SIGINT, which the first thread takes while it waits, and
+    // Wine starts the console handler's thread from inside the signal handler: on a thread that
+    // was inside the C library's allocator that deadlocks the process, and waiting, this one holds
+    // nothing. On Windows the system starts the handler's thread itself, and the split changes
+    // nothing.
+    int status = 0;
+    std::thread command([&] { status = run(words); });
+    command.join();
+    return status;
 }

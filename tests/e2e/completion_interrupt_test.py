@@ -5,7 +5,6 @@ held inside the completion, with its job over, when SIGINT comes."""
 import fcntl
 import os
 import select
-import signal
 import struct
 import subprocess
 import sys
@@ -16,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
-from host_exe import UserFolder, main, probe_exit_codes, windows_path  # noqa: E402
+from host_exe import UserFolder, interrupt, main, probe_exit_codes, windows_path  # noqa: E402
 
 LIBRARY = "location\tartist\talbum\nfile://C:\\Music\\A\\01.flac\tArtist\tFirst\n"
 PIPE_SIZE = 4096  # the smallest that Linux gives; the message is longer
@@ -59,7 +58,7 @@ class CompletionInterrupt(unittest.TestCase):
                 # The message is the first event: a full pipe holds the host in the completion.
                 wait_until(lambda: waiting_bytes(read_end) >= PIPE_SIZE, process, "its message filled the pipe")
                 for answered in (1, 2):  # each after the host's line about the one before
-                    process.send_signal(signal.SIGINT)
+                    interrupt(process)
                     wait_until(lambda: len(said(err.name)) >= answered, process, "it answered the interrupt")
                 give_up = time.monotonic() + GIVE_UP_S
                 while process.poll() is None or select.select([read_end], [], [], 0.2)[0]:

@@ -4,13 +4,12 @@ SIGINT as a shell's Ctrl+C sends it, at a run whose programs fail and before any
 way; the checks read its exit status, what it printed and the profile's files."""
 import functools
 import os
-import signal
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from host_exe import UserFolder, fresh_folder, main, probe_command_lines, running_host, wait_for  # noqa: E402
-from host_exe import date_back, profile_files, stopped, windows_path  # noqa: E402
+from host_exe import date_back, interrupt, profile_files, stopped, windows_path  # noqa: E402
 from file_events import CLOSE, OPEN, FileEvents, of  # noqa: E402
 
 LIBRARY = (
@@ -32,7 +31,7 @@ class InterruptedRun(unittest.TestCase):
         with running_host(user, "run", "0") as run:
             try:
                 wait_for(run, lambda: probe_command_lines(user.log), "the first album's program to start")
-                run.send_signal(signal.SIGINT)
+                interrupt(run)
                 wait_for(run, lambda: run.said(), "the host to take the interrupt")
             finally:
                 open(release, "w").close()  # the program ends, with its error code
@@ -70,7 +69,7 @@ class InterruptBeforeTheCommand(unittest.TestCase):
                     events.take()
                     reading = running and not any(of(CLOSE, library)(e) for e in events.seen)
                     if reading:
-                        host.send_signal(signal.SIGINT)
+                        interrupt(host)
                 status = host.wait(timeout=GIVE_UP_S)
                 if reading:
                     return status, host.printed(), host.said().splitlines()

@@ -69,7 +69,7 @@ class Host(UserFolder):
                     if terminal:
                         os.killpg(process.pid, signal.SIGINT)
                     else:
-                        process.send_signal(signal.SIGINT)
+                        host_exe.interrupt(process)
                 if after:
                     wait_for_lines(interrupts)
                     after()

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import host_exe  # noqa: E402
 from file_events import CLOSE, DELETE, OPEN, FileEvents, of  # noqa: E402
 from host_exe import fresh_folder, host_command, main, read_stored_services, run_host, seeded_random  # noqa: E402
-from host_exe import stopped, wait_for  # noqa: E402
+from host_exe import interrupt, stopped, wait_for  # noqa: E402
 
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
 WAITING = "host: prefs hold: waiting until the preferences window is closed"
@@ -81,7 +81,10 @@ class HoldKilled(unittest.TestCase):
                                 saved_edit = k
                     time.sleep(self.random.uniform(0, 1.5))
                 waited = says_waiting()
-                holder.send_signal(sig)
+                if sig == signal.SIGINT:
+                    interrupt(holder)
+                else:
+                    holder.send_signal(sig)
                 holder.wait(timeout=GIVE_UP_S)
                 err.seek(0)
                 said = err.read().decode("utf-8").splitlines()
@@ -157,7 +160,7 @@ class HoldKilled(unittest.TestCase):
                         if opened % 2 == 0 and opened == len(tries) - opened:
                             os.rmdir(blocker)
                 wait_for(holder, lambda: self.stored(profile) == [(marker + "e2", "")], "the save", every=0.02)
-                holder.send_signal(signal.SIGINT)
+                interrupt(holder)
                 self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
             finally:
                 if holder.poll() is None:
@@ -189,7 +192,7 @@ class HoldKilled(unittest.TestCase):
                     self.edit(marker, "label", marker)
                     events.wait_for(of(DELETE, lambda name: name.startswith("config.bin.damaged-")), holder,
                                     f"the save after edit {number}")
-                holder.send_signal(signal.SIGINT)
+                interrupt(holder)
                 self.assertEqual(holder.wait(timeout=GIVE_UP_S), 0)
             finally:
                 if holder.poll() is None:

@@ -7,7 +7,6 @@ must be exactly what the performed ones did. The first interrupt reaches host.ex
 moment, which the test learns from the profile's file events or host.exe's lines: however busy
 the machine, it is not missed, and one that host.exe went past before it stopped is tried again."""
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -16,8 +15,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from file_events import CREATE, DELETE, MOVED_FROM, FileEvents, of  # noqa: E402
-from host_exe import fresh_folder, host_command, main, read_stored_services, seeded_random, stopped  # noqa: E402
-from host_exe import wait_for, windows_path  # noqa: E402
+from host_exe import first_thread_waits, fresh_folder, host_command, main, read_stored_services, seeded_random  # noqa: E402
+from host_exe import interrupt, stopped, wait_for, windows_path  # noqa: E402
 
 GIVE_UP_S = 120  # only for a host that hangs, so that the suite ends; nothing is timed
 ATTEMPTS = 5  # at one moment, before a round fails: host.exe may go past it before it stops
@@ -138,11 +137,13 @@ class Interrupted(unittest.TestCase):
                     with stopped(process) as running:
                         caught = running and moment.holds(events, err.name)
                         if caught:
-                            process.send_signal(signal.SIGINT)
+                            self.assertTrue(first_thread_waits(process),
+                                            "host.exe works on its first thread, where Wine's SIGINT can deadlock it")
+                            interrupt(process)
                     for _ in range(interrupts - 1 if caught else 0):
                         time.sleep(self.random.uniform(0, 0.15))
                         if process.poll() is None:
-                            process.send_signal(signal.SIGINT)
+                            interrupt(process)
                     status = process.wait(timeout=GIVE_UP_S)
                 finally:
                     if process.poll() is None:

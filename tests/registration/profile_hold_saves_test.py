@@ -5,13 +5,12 @@ tried again at each save and fails the command at exit if it is still unwritten;
 folder removed while hold waits is made again at the next save, with every action and edit."""
 import os
 import shutil
-import signal
 import sys
 import unittest
 import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from host_exe import UserFolder, edit_page, main, running_host, wait_for, windows_path  # noqa: E402
+from host_exe import UserFolder, edit_page, interrupt, main, running_host, wait_for, windows_path  # noqa: E402
 
 LIBRARY = "location\talbum\nfile://C:\\Music\\A\\01.flac\tFirst\n"
 WAITING = "host: prefs hold: waiting until the preferences window is closed"
@@ -43,7 +42,7 @@ class Holder(UserFolder):
 
 
 def interrupted(process):
-    process.send_signal(signal.SIGINT)
+    interrupt(process)
     return process.wait(timeout=GIVE_UP_S)
 
 

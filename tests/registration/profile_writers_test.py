@@ -15,7 +15,7 @@ import uuid
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import host_exe  # noqa: E402
 from host_exe import UserFolder, config_entry, edit_page, main, running_host, stored_list, stored_service  # noqa: E402
-from host_exe import wait_for, windows_path  # noqa: E402
+from host_exe import interrupt, wait_for, windows_path  # noqa: E402
 
 LIBRARY = "location\talbum\nfile://C:\\Music\\A\\01.flac\tFirst\n"
 LIST_GUID = uuid.UUID("3a0c3c1c-23a7-4bd9-87e1-7f2fb4f703ae")
@@ -77,7 +77,10 @@ class Writers(UserFolder):
 
 
 def ended(process, sig=signal.SIGINT):
-    process.send_signal(sig)
+    if sig == signal.SIGINT:
+        interrupt(process)
+    else:
+        process.send_signal(sig)
     return process.wait(timeout=GIVE_UP_S)
 
 

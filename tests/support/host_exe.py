@@ -3,6 +3,7 @@ foreground or the background; the files those tests read: probe.exe's log and th
 config.bin; and folders on a disk of their own, to be filled or made read-only."""
 import argparse
 import contextlib
+import ctypes
 import os
 import random
 import shutil
@@ -98,6 +99,34 @@ def wait_for(process, condition, what, every=0.1):
         if time.monotonic() > deadline:
             raise AssertionError(f"gave up waiting for {what}")
         time.sleep(every)
+
+
+_TGKILL = {"x86_64": 234, "i686": 270}[os.uname().machine]  # its system call number
+
+
+def interrupt(process):
+    """SIGINT, a shell's Ctrl+C, sent to host.exe's first thread, where one sent to the process
+    lands while host.exe runs: that thread only waits. One sent to the process while it is
+    stopped would be taken by whichever of its threads goes on first, at any point of its work,
+    where Wine's handler for it can deadlock."""
+    if process.poll() is not None:  # ended, and its number may be another process's now
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.syscall(_TGKILL, process.pid, process.pid, signal.SIGINT) != 0:
+        error = ctypes.get_errno()
+        if process.poll() is None:
+            raise OSError(error, os.strerror(error))
+
+
+def first_thread_waits(process):
+    """Whether the first thread of host.exe, stopped, stands in a wait of Wine's that lets SIGINT
+    through (a read of its server's pipe), where the signal's handler finds no lock held."""
+    task = f"/proc/{process.pid}/task/{process.pid}"
+    with open(f"{task}/syscall") as f:
+        call = f.read().split()
+    with open(f"{task}/status") as f:
+        blocked = int(next(line for line in f if line.startswith("SigBlk:")).split()[1], 16)
+    return call[0] == "3" and not blocked & (1 << (signal.SIGINT - 1))  # read, on 32-bit Linux
 
 
 @contextlib.contextmanager
