@@ -43,7 +43,10 @@ def not_performed(first):
 class Moment:
     """A moment of host.exe that an interrupt is sent at. come() waits until it has come, from
     the profile's events and what host.exe said; holds() answers, with host.exe stopped, whether
-    it is still there. A moment that host.exe went past before it stopped is missed."""
+    it is still there. A moment that host.exe went past before it stopped is missed. One within
+    the command finds host.exe's first thread waiting (the command works on another)."""
+
+    within_the_command = True
 
     def come(self, process, events, err):
         raise NotImplementedError
@@ -58,6 +61,8 @@ class Moment:
 class AfterTheLock(Moment):
     """delay seconds after host.exe made the profile's lock file, which it does once it handles
     interrupts (the profile is fresh): any moment while it runs."""
+
+    within_the_command = False  # it may fall after the command, while the first thread ends host.exe
 
     def __init__(self, delay):
         self.delay = delay
@@ -137,8 +142,9 @@ class Interrupted(unittest.TestCase):
                     with stopped(process) as running:
                         caught = running and moment.holds(events, err.name)
                         if caught:
-                            self.assertTrue(first_thread_waits(process),
-                                            "host.exe works on its first thread, where Wine's SIGINT can deadlock it")
+                            if moment.within_the_command:
+                                self.assertTrue(first_thread_waits(process), "host.exe works on its first thread, "
+                                                "where Wine's SIGINT can deadlock it")
                             interrupt(process)
                     for _ in range(interrupts - 1 if caught else 0):
                         time.sleep(self.random.uniform(0, 0.15))
