@@ -130,8 +130,11 @@ class Interrupted(unittest.TestCase):
     def interrupted(self, name, actions, moment, interrupts):
         """Starts prefs ACTIONS on a fresh profile and sends it SIGINT that many times: the first
         at moment, with host.exe stopped there, the others a random moment apart once it goes on.
-        A moment missed is tried again on a fresh profile. Answers the exit status, standard error
-        and the services that the profile kept."""
+        Each goes only while host.exe's first thread waits, as it does while the command runs:
+        in the moments when that thread starts or ends host.exe, Wine's handler of the signal can
+        deadlock or crash it. A first moment missed, or found there, is tried again on a fresh
+        profile; a later interrupt found there is not sent. Answers the exit status, standard
+        error and the services that the profile kept."""
         for attempt in range(ATTEMPTS):
             profile = fresh_folder("prefs_interrupt_moments", f"{name}-{attempt}")
             with FileEvents(profile) as events, tempfile.NamedTemporaryFile() as err:
@@ -141,16 +144,19 @@ class Interrupted(unittest.TestCase):
                     moment.come(process, events, err.name)
                     with stopped(process) as running:
                         caught = running and moment.holds(events, err.name)
+                        if caught and moment.within_the_command:
+                            self.assertTrue(first_thread_waits(process), "host.exe works on its first thread, "
+                                            "where Wine's SIGINT can deadlock it")
+                        caught = caught and first_thread_waits(process)
                         if caught:
-                            if moment.within_the_command:
-                                self.assertTrue(first_thread_waits(process), "host.exe works on its first thread, "
-                                                "where Wine's SIGINT can deadlock it")
                             interrupt(process)
                     for _ in range(interrupts - 1 if caught else 0):
                         time.sleep(self.random.uniform(0, 0.15))
-                        if process.poll() is None:
-                            interrupt(process)
-                    status = process.wait(timeout=GIVE_UP_S)
+                        with stopped(process) as running:
+                            if running and first_thread_waits(process):
+                                interrupt(process)
+                    # A host.exe whose moment was missed is not waited for: in hold it would wait for ever.
+                    status = process.wait(timeout=GIVE_UP_S) if caught else None
                 finally:
                     if process.poll() is None:
                         process.kill()

@@ -122,10 +122,13 @@ def first_thread_waits(process):
     """Whether the first thread of host.exe, stopped, stands in a wait of Wine's that lets SIGINT
     through (a read of its server's pipe), where the signal's handler finds no lock held."""
     task = f"/proc/{process.pid}/task/{process.pid}"
-    with open(f"{task}/syscall") as f:
-        call = f.read().split()
-    with open(f"{task}/status") as f:
-        blocked = int(next(line for line in f if line.startswith("SigBlk:")).split()[1], 16)
+    try:
+        with open(f"{task}/syscall") as f:
+            call = f.read().split()
+        with open(f"{task}/status") as f:
+            blocked = int(next(line for line in f if line.startswith("SigBlk:")).split()[1], 16)
+    except OSError:  # it has ended
+        return False
     return call[0] == "3" and not blocked & (1 << (signal.SIGINT - 1))  # read, on 32-bit Linux
 
 
